@@ -1,0 +1,18 @@
+# 32-bit Windows console program, built with Debian's g++-mingw-w64-i686.
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR i686)
+
+set(CMAKE_C_COMPILER i686-w64-mingw32-gcc)
+set(CMAKE_CXX_COMPILER i686-w64-mingw32-g++)
+set(CMAKE_RC_COMPILER i686-w64-mingw32-windres)
+
+set(CMAKE_FIND_ROOT_PATH /usr/i686-w64-mingw32)
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+
+# x87 excess precision would change conversions and the comparison with the
+# threshold; SSE2 doubles round as on x86-64.
+set(CMAKE_CXX_FLAGS_INIT "-msse2 -mfpmath=sse")
+# No DLLs beyond Windows' own.
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")

@@ -1,0 +1,147 @@
+#include "export_reader.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <memory>
+
+#include "reading.hpp"
+
+namespace {
+
+// The bytes that end a token, as isspace gives them in the C locale.
+constexpr std::array<bool, 256> whitespace = [] {
+    std::array<bool, 256> table{};
+    for (const unsigned char c : {' ', '\t', '\n', '\v', '\f', '\r'})
+        table[c] = true;
+    return table;
+}();
+
+bool is_space(char c) { return whitespace[static_cast<unsigned char>(c)]; }
+
+// Splits a stream into whitespace-separated tokens of any length. A token
+// that runs past the end of the buffer is moved to its front and completed.
+class TokenScanner {
+public:
+    TokenScanner(std::FILE *in, std::size_t chunk)
+        : in_(in), chunk_(chunk), size_(chunk), buf_(std::make_unique_for_overwrite<char[]>(chunk))
+    {
+    }
+
+    // The next token, or false at the end of input or on a read error.
+    bool next(std::string_view &token)
+    {
+        for (;;) {
+            while (pos_ < end_ && is_space(buf_[pos_]))
+                ++pos_;
+            if (pos_ < end_)
+                break;
+            pos_ = end_ = 0;
+            if (!refill())
+                return false;
+        }
+
+        std::size_t start = pos_;
+        for (;;) {
+            while (pos_ < end_ && !is_space(buf_[pos_]))
+                ++pos_;
+            if (pos_ < end_)
+                break;
+            keep_from(start);
+            start = 0;
+            if (!refill())
+                break;
+        }
+        token = {buf_.get() + start, pos_ - start};
+        return true;
+    }
+
+    int error() const { return error_; }
+
+private:
+    // Moves [start, end) to the front, with room for another chunk after it.
+    void keep_from(std::size_t start)
+    {
+        const std::size_t kept = end_ - start;
+        if (size_ - kept < chunk_) {
+            size_ = kept + std::max(kept, chunk_);
+            auto bigger = std::make_unique_for_overwrite<char[]>(size_);
+            std::memcpy(bigger.get(), buf_.get() + start, kept);
+            buf_ = std::move(bigger);
+        } else {
+            std::memmove(buf_.get(), buf_.get() + start, kept);
+        }
+        pos_ = end_ = kept;
+    }
+
+    // Reads more bytes after end_; false at the end of input or on error.
+    bool refill()
+    {
+        if (done_)
+            return false;
+        const std::size_t got = std::fread(buf_.get() + end_, 1, std::min(chunk_, size_ - end_), in_);
+        if (got == 0) {
+            if (std::ferror(in_))
+                error_ = errno != 0 ? errno : EIO;
+            done_ = true;
+            return false;
+        }
+        end_ += got;
+        return true;
+    }
+
+    std::FILE *in_;
+    std::size_t chunk_, size_, pos_ = 0, end_ = 0;
+    std::unique_ptr<char[]> buf_;
+    bool done_ = false;
+    int error_ = 0;
+};
+
+} // namespace
+
+SampleRow parse_list(std::string_view list)
+{
+    SampleRow row{};
+    list = list.substr(0, list.find('\0')); // the text ends at a zero byte
+    int item = 0;
+    for (std::size_t pos = 0; pos < list.size();) {
+        if (list[pos] == ',') {
+            ++pos;
+            continue;
+        }
+        const std::size_t end = std::min(list.find(',', pos), list.size());
+        const std::string_view text = list.substr(pos, end - pos);
+        if (++item == 2) {
+            row.reading = to_reading(text);
+        } else if (item == 5) {
+            // A longer name is cut; it can never equal a shorter one.
+            std::memcpy(row.quantity, text.data(), std::min(text.size(), sizeof row.quantity - 1));
+            break;
+        }
+        pos = end;
+    }
+    return row;
+}
+
+int read_samples(std::FILE *in, std::size_t chunk)
+{
+    TokenScanner tokens(in, chunk);
+    std::string_view first, list;
+    if (tokens.next(first)) // the header
+        while (tokens.next(first) && tokens.next(list)) {
+            sample_rows.store(sample_count, parse_list(list));
+            ++sample_count;
+        }
+    return tokens.error();
+}
+
+int load_samples(const char *path)
+{
+    std::FILE *in = std::fopen(path, "rb");
+    if (in == nullptr)
+        return errno != 0 ? errno : EIO;
+    const int error = read_samples(in);
+    std::fclose(in);
+    return error;
+}

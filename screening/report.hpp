@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+
+// The console report, written through one buffer.
+class Report {
+public:
+    explicit Report(std::FILE *out) : out_(out) {}
+    Report(const Report &) = delete;
+    Report &operator=(const Report &) = delete;
+
+    // One line as printf("%lf\n") writes it.
+    void reading(double value);
+    // One line as printf("%d \n") writes it.
+    void flag(int value);
+    // Writes out what is buffered. Returns 0, or the errno value of the
+    // first failed write.
+    int close();
+
+private:
+    // Room for the longest line: 309 digits, sign, point, six decimals.
+    static constexpr std::size_t longest_line = 320;
+
+    void make_room();
+    void flush();
+
+    std::FILE *out_;
+    char buf_[1 << 16];
+    std::size_t used_ = 0;
+    int error_ = 0;
+};

@@ -1,0 +1,218 @@
+// Runs the built program as a user would, on a fixture at the path it reads.
+// The environment names the program and its input:
+//   POWERSCREEN_CMD         the command that starts it
+//   POWERSCREEN_INPUT       the host file behind its fixed path
+//   POWERSCREEN_SHOWN_PATH  that path as its messages name it
+//   POWERSCREEN_CRLF        set when its lines end in CR LF
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "bytes.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string env(const char *name)
+{
+    const char *value = std::getenv(name);
+    return value != nullptr ? value : "";
+}
+
+const std::string P = gbk_active_power;
+
+struct Result {
+    std::string out, err;
+    int status;
+};
+
+class EndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (env("POWERSCREEN_CMD").empty())
+            GTEST_SKIP() << "POWERSCREEN_CMD is not set";
+        input_ = env("POWERSCREEN_INPUT");
+        char dir[] = "/tmp/powerscreen-e2e-XXXXXX";
+        ASSERT_NE(mkdtemp(dir), nullptr);
+        work_ = dir;
+        std::ofstream(work_ / "key") << "x";
+    }
+    void TearDown() override
+    {
+        std::error_code ignored;
+        fs::remove_all(work_, ignored);
+        if (!input_.empty())
+            fs::remove_all(input_, ignored);
+    }
+
+    // Puts bytes at the input path, or nothing when there are none.
+    void place(const std::optional<std::string> &bytes)
+    {
+        fs::remove_all(input_);
+        fs::create_directories(input_.parent_path());
+        if (bytes)
+            std::ofstream(input_, std::ios::binary) << *bytes;
+    }
+
+    void place_directory()
+    {
+        fs::remove_all(input_);
+        fs::create_directories(input_);
+    }
+
+    // Runs the program with these shell redirections of stdin and stdout.
+    Result run(const std::string &stdin_redirect = "<&-", const std::string &stdout_redirect = "")
+    {
+        const fs::path out = work_ / "out", err = work_ / "err";
+        const std::string command = env("POWERSCREEN_CMD") + " " + stdin_redirect + " " +
+                                    (stdout_redirect.empty() ? ">'" + out.string() + "'" : stdout_redirect) + " 2>'" +
+                                    err.string() + "'";
+        const int status = std::system(command.c_str());
+        Result result{read(out), read(err), WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+        if (!env("POWERSCREEN_CRLF").empty()) {
+            result.out = from_crlf(result.out);
+            result.err = from_crlf(result.err);
+        }
+        return result;
+    }
+
+    // Stdin holding one key press.
+    std::string one_key() const { return "<'" + (work_ / "key").string() + "'"; }
+
+    static std::string read(const fs::path &path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+
+    // Checks that every line ends in CR LF and gives the text with LF alone.
+    static std::string from_crlf(const std::string &text)
+    {
+        std::string lf_text;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            if (text[i] == '\n') {
+                if (i == 0 || text[i - 1] != '\r')
+                    ADD_FAILURE() << "a line ends in LF alone at byte " << i;
+                else
+                    lf_text.pop_back();
+            }
+            lf_text += text[i];
+        }
+        return lf_text;
+    }
+
+    static void expect_report(const Result &got, const std::string &report)
+    {
+        EXPECT_EQ(got.out, report) << "got:\n" << hexdump(got.out.substr(0, 512)) << "\nwanted:\n" << hexdump(report.substr(0, 512));
+        EXPECT_EQ(got.err, "");
+        EXPECT_EQ(got.status, 0);
+    }
+
+    static std::string shown_prefix() { return "powerscreen: " + env("POWERSCREEN_SHOWN_PATH") + ": "; }
+
+    fs::path input_, work_;
+};
+
+const std::string sample_export = "\xCA\xB1\xBC\xE4,\xCA\xFD\xD6\xB5,\xB5\xA5\xCE\xBB,\xCF\xE0,\xC1\xBF\r\n" // header
+                                  "2021-06-01 00:00:00,185.5,kW,A," + P + "\r\n"
+                                  "2021-06-01 00:00:00,41.7,kvar,A," + gbk_reactive_power + "\r\n"
+                                  "2021-06-01 00:00:15,200,kW,A," + P + "\r\n"
+                                  "2021-06-01 00:00:15,230.1,V,A," + gbk_voltage + "\r\n"
+                                  "2021-06-01 00:00:30,190,kW,A," + P + "\r\n";
+const std::string sample_report = "185.500000\n200.000000\n190.000000\n0 \n1 \n0 \n";
+
+TEST_F(EndToEnd, ReportsWhateverStdinHolds)
+{
+    for (const std::string &stdin_redirect : {std::string("<&-"), std::string("</dev/null"), one_key()}) {
+        SCOPED_TRACE(stdin_redirect);
+        place(sample_export);
+        expect_report(run(stdin_redirect), sample_report);
+    }
+}
+
+TEST_F(EndToEnd, ReportsEachExport)
+{
+    const std::string row = "2021-06-01 00:00:00,";
+    const struct {
+        const char *what;
+        std::string bytes, report;
+    } cases[] = {
+        {"no active power", "h\r\n" + row + "230,V,A," + gbk_voltage + "\r\n", ""},
+        {"empty file", "", ""},
+        {"header only", "time,value\r\n", ""},
+        {"lone final token", "h\r\n" + row + "195.2,kW,A," + P + "\r\n2021-06-01", "195.200000\n1 \n"},
+        {"conversions",
+         "h\r\nd t,0x1A,u,v," + P + " d t,+5,u,v," + P + " d t,inf,u,v," + P + " d t,-INFINITY,u,v," + P +
+             " d t,nan,u,v," + P + " d t,-nan(12),u,v," + P + " d t,1e400,u,v," + P + " d t,-1e400,u,v," + P +
+             " d t,1e-400,u,v," + P + " d t,12.5kW,u,v," + P + " d t,0x1p-1074,u,v," + P,
+         "26.000000\n5.000000\ninf\n-inf\nnan\n-nan\ninf\n-inf\n0.000000\n12.500000\n0.000000\n"
+         "0 \n0 \n1 \n0 \n0 \n0 \n1 \n0 \n0 \n0 \n0 \n"},
+        {"300-digit reading", "h\r\nd t," + std::string(300, '1') + "." + std::string(100, '7') + ",u,v," + P,
+         lf(std::strtod((std::string(300, '1') + "." + std::string(100, '7')).c_str(), nullptr)) + "\n1 \n"},
+        {"zero and 0x1A bytes",
+         "h\r\nd t,191,u,v," + P + std::string("\0junk", 5) + "\r\nd t,192\x1A,u,v," + P + "\r\nd t,193,u,v," + P + "\x1A\r\n",
+         "191.000000\n192.000000\n1 \n1 \n"},
+        {"16 MiB tokens",
+         "h " + std::string(16 << 20, 'x') + " t,195.2,u,v," + P + " d t,200,u,v," + P + "," + std::string(16 << 20, 'y'),
+         "195.200000\n200.000000\n1 \n1 \n"},
+        {"5000-byte quantity", "h d t,300,u,v," + P + std::string(4992, 'q') + " d t,150,u,v," + P, "150.000000\n0 \n"},
+        {"a million commas", "h d " + std::string(1000000, ',') + "t,191,u,v," + P + std::string(1000000, ','),
+         "191.000000\n1 \n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        place(c.bytes);
+        expect_report(run(), c.report);
+    }
+}
+
+TEST_F(EndToEnd, ReportsAllOfALargeExport)
+{
+    std::string bytes = "time,value,unit,phase,quantity\r\n", readings, flags;
+    for (int i = 0; i < 100000; ++i) {
+        const bool active = i % 5 < 2;
+        const std::string reading = std::to_string(150 + i % 80) + "." + std::to_string(i % 10);
+        bytes += "2021-06-01 00:00:00," + reading + ",kW,A," + (active ? P : gbk_reactive_power) + "\r\n";
+        if (active) {
+            readings += reading + "00000\n";
+            flags += 150 + i % 80 > 190 || (150 + i % 80 == 190 && i % 10 > 0) ? "1 \n" : "0 \n";
+        }
+    }
+    place(bytes);
+    const Result got = run();
+    EXPECT_EQ(std::count(got.out.begin(), got.out.end(), '\n'), 80000);
+    expect_report(got, readings + flags);
+}
+
+TEST_F(EndToEnd, TellsAMissingFile)
+{
+    place(std::nullopt);
+    const Result got = run(one_key());
+    EXPECT_EQ(got.out, "");
+    EXPECT_EQ(got.err, shown_prefix() + "No such file or directory\n");
+    EXPECT_EQ(got.status, 1);
+}
+
+TEST_F(EndToEnd, TellsADirectoryAtThePath)
+{
+    place_directory();
+    const Result got = run();
+    EXPECT_EQ(got.out, "");
+    EXPECT_EQ(got.err.rfind(shown_prefix(), 0), 0u) << got.err;
+    EXPECT_GT(got.err.size(), shown_prefix().size() + 1) << "no reason given";
+    EXPECT_EQ(std::count(got.err.begin(), got.err.end(), '\n'), 1);
+    EXPECT_EQ(got.status, 1);
+}
+
+} // namespace

@@ -1,0 +1,108 @@
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "bytes.hpp"
+#include "measurement/export_reader.hpp"
+
+namespace {
+
+struct Row {
+    double reading;
+    std::string quantity;
+    bool operator==(const Row &) const = default;
+};
+
+void PrintTo(const Row &row, std::ostream *os) { *os << "{" << row.reading << ", " << hexdump(row.quantity) << "}"; }
+
+class Reader : public ::testing::Test {
+protected:
+    void SetUp() override { reset(); }
+    void TearDown() override { reset(); }
+    static void reset()
+    {
+        sample_rows = SampleTable{};
+        sample_count = 0;
+    }
+
+    // The rows that reading bytes gives, chunk bytes at a time.
+    static std::vector<Row> read(const std::string &bytes, std::size_t chunk)
+    {
+        reset();
+        std::FILE *file = std::tmpfile();
+        std::fwrite(bytes.data(), 1, bytes.size(), file);
+        std::rewind(file);
+        EXPECT_EQ(read_samples(file, chunk), 0);
+        std::fclose(file);
+        std::vector<Row> rows;
+        for (std::size_t i = 0; i < sample_count; ++i)
+            rows.push_back({sample_rows[i].reading, sample_rows[i].quantity});
+        return rows;
+    }
+};
+
+const std::string P = gbk_active_power;
+
+TEST_F(Reader, PairsTokensAndTakesItemsTwoAndFive)
+{
+    const std::string long_reading = std::string(400, '9');
+    const struct {
+        const char *what;
+        std::string bytes;
+        std::vector<Row> rows;
+    } cases[] = {
+        {"one list", "h 2021-06-01 t,195.2,u,v," + P + "\r\n", {{195.2, P}}},
+        {"empty items are not counted", "h d ,t,,195.2,u,v,," + P + ",", {{195.2, P}}},
+        {"four items", "h d t,195.2,u," + P, {{195.2, ""}}},
+        {"later items ignored", "h d t,1,u,v," + P + ",x,y", {{1, P}}},
+        {"one item", "h d t", {{0, ""}}},
+        {"commas only", "h d ,,,,,", {{0, ""}}},
+        {"number prefix", "h d t,12.5kW d t,abc d t,-3e2", {{12.5, ""}, {0, ""}, {-300, ""}}},
+        {"long reading", "h d t," + long_reading + ",u,v," + P, {{std::strtod(long_reading.c_str(), nullptr), P}}},
+        {"empty file", "", {}},
+        {"blanks only", " \r\n\t ", {}},
+        {"header only", "time,value\r\n", {}},
+        {"lone final token", "h d t,1,u,v," + P + " e", {{1, P}}},
+        {"header and lone token", "h d", {}},
+        {"whitespace kinds", "h\r\n\r\nd\tt,1\v\f \r\n d  \t t,2,u,v," + P + "\r\n", {{1, ""}, {2, P}}},
+        {"header with a blank shifts the pairs", "date time\r\nd t,1,u,v,A\r\nd t,2,u,v,B\r\n", {{0, ""}, {0, ""}}},
+        {"lines without blanks: every other line", "h\nx,1,u,v,A\ny,2,u,v,B\nz,3,u,v,C\nw,4,u,v,D\n", {{2, "B"}, {4, "D"}}},
+        {"zero byte ends the quantity", "h d t,5,u,v," + P + std::string("\0X", 2), {{5, P}}},
+        {"zero byte ends the list", "h d " + std::string("t,5\0,9,u,v,", 11) + P, {{5, ""}}},
+        {"zero byte first", "h d " + std::string("\0t,5,u,v,", 9) + P, {{0, ""}}},
+        {"zero bytes in the skipped token", std::string("h d\0x t,5,u,v,", 14) + P, {{5, P}}},
+        {"byte 0x1A is data", "h d t,7,u,v," + P + "\x1A" + " d t,8,u,v," + P, {{7, P + "\x1A"}, {8, P}}},
+        {"29-byte quantity kept whole", "h d t,1,u,v," + std::string(29, 'q'), {{1, std::string(29, 'q')}}},
+        {"longer quantity cut to 29 bytes", "h d t,1,u,v," + P + std::string(5000, 'q'), {{1, P + std::string(21, 'q')}}},
+    };
+    for (const auto &c : cases)
+        for (const std::size_t chunk : {1, 2, 3, 7, 64, 1 << 20}) {
+            SCOPED_TRACE(std::string(c.what) + ", chunk " + std::to_string(chunk));
+            EXPECT_EQ(read(c.bytes, chunk), c.rows);
+        }
+}
+
+TEST_F(Reader, KeepsEveryRowOfALargeFile)
+{
+    std::string bytes = "time,value,unit,phase,quantity\r\n";
+    for (int i = 0; i < 100000; ++i)
+        bytes += "2021-06-01 00:00:00," + std::to_string(i) + ",kW,A," + (i % 5 < 2 ? P : gbk_voltage) + "\r\n";
+    const std::vector<Row> rows = read(bytes, 4096);
+    ASSERT_EQ(rows.size(), 100000u);
+    EXPECT_EQ(rows[0], (Row{0, P}));
+    EXPECT_EQ(rows[65536], (Row{65536, P}));
+    EXPECT_EQ(rows[99999], (Row{99999, gbk_voltage}));
+}
+
+TEST_F(Reader, ReportsWhyTheFileCouldNotBeRead)
+{
+    EXPECT_EQ(load_samples("no/such/export.csv"), ENOENT);
+    EXPECT_EQ(load_samples("."), EISDIR);
+    EXPECT_EQ(sample_count, 0u);
+}
+
+} // namespace

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Builds and runs every test: the Linux build, and powerscreen.exe under Wine
+# when the cross compiler and Wine are installed.
+#   --strict  warnings are errors, and missing Windows tools fail the run
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+strict=0
+[ "${1:-}" = --strict ] && strict=1
+args=()
+[ $strict = 1 ] && args+=(-DCMAKE_COMPILE_WARNING_AS_ERROR=ON)
+jobs=$(nproc)
+
+if command -v i686-w64-mingw32-g++ >/dev/null && command -v wine >/dev/null; then
+    cmake --preset windows "${args[@]}"
+    cmake --build --preset windows -j "$jobs"
+    args+=("-DPOWERSCREEN_WINE_EXE=$PWD/build/windows/powerscreen.exe")
+elif [ $strict = 1 ]; then
+    echo "run_all: i686-w64-mingw32-g++ or wine is missing" >&2
+    exit 1
+else
+    echo "SKIPPED: the Windows tests (i686-w64-mingw32-g++ or wine is not installed)"
+    args+=(-DPOWERSCREEN_WINE_EXE=)
+fi
+
+cmake --preset test "${args[@]}"
+cmake --build --preset test -j "$jobs"
+ctest --preset test

@@ -1,0 +1,112 @@
+#include <cerrno>
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "bytes.hpp"
+#include "measurement/samples.hpp"
+#include "screening/passes.hpp"
+
+namespace {
+
+struct Input {
+    double reading;
+    std::string quantity;
+};
+
+// The report that the four passes give for these rows.
+std::string screen(const std::vector<Input> &rows)
+{
+    sample_rows = SampleTable{};
+    sample_count = 0;
+    for (const Input &in : rows) {
+        SampleRow row{};
+        row.reading = in.reading;
+        std::memcpy(row.quantity, in.quantity.data(), in.quantity.size());
+        sample_rows.store(sample_count++, row);
+    }
+    std::FILE *out = std::tmpfile();
+    Report report(out);
+    copy_readings();
+    const std::vector<double> P_list = select_active_power(report);
+    print_flags(classify(P_list), report);
+    EXPECT_EQ(report.close(), 0);
+    std::string bytes(static_cast<std::size_t>(std::ftell(out)), '\0');
+    std::rewind(out);
+    EXPECT_EQ(std::fread(bytes.data(), 1, bytes.size(), out), bytes.size());
+    std::fclose(out);
+    return bytes;
+}
+
+const std::string P = gbk_active_power;
+
+TEST(Screening, SelectsActivePowerAndFlagsAboveTheThreshold)
+{
+    const struct {
+        const char *what;
+        std::vector<Input> rows;
+        std::string report;
+    } cases[] = {
+        {"mixed quantities",
+         {{185.5, P}, {300, gbk_reactive_power}, {200, P}, {220, gbk_voltage}, {190, P}},
+         "185.500000\n200.000000\n190.000000\n0 \n1 \n0 \n"},
+        {"threshold is strict",
+         {{190, P}, {190.000001, P}, {0, P}, {-250, P}, {190.0000000000001, P}},
+         "190.000000\n190.000001\n0.000000\n-250.000000\n190.000000\n0 \n1 \n0 \n0 \n1 \n"},
+        {"inf and nan", {{INFINITY, P}, {-INFINITY, P}, {NAN, P}, {-NAN, P}}, "inf\n-inf\nnan\n-nan\n1 \n0 \n0 \n0 \n"},
+        {"other texts never match",
+         {{200, utf8_active_power}, {200, P.substr(0, 4)}, {200, P + "x"}, {200, ""}, {200, "x" + P}},
+         ""},
+        {"nothing at all", {}, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string got = screen(c.rows);
+        EXPECT_EQ(got, c.report) << hexdump(got);
+    }
+}
+
+TEST(Screening, PrintsReadingsAsPrintfDoes)
+{
+    const double values[] = {
+        0.0, -0.0, 195.2, 190, 5e-7, 4.9999999e-7, 2.5e-6, 1.0000005, 123456789.123456789, 1e15, 9007199254740993.0,
+        1e22, 1e300, -1e300, DBL_MAX, -DBL_MAX, DBL_MIN, 4.9e-324, -1e-320, 0.1, 2.675, 1e-6, 9.9999995e-7,
+    };
+    for (const double value : values) {
+        SCOPED_TRACE(lf(value));
+        EXPECT_EQ(screen({{value, P}}), lf(value) + "\n" + (value > 190 ? "1 \n" : "0 \n"));
+    }
+}
+
+TEST(Screening, KeepsEveryActivePowerRow)
+{
+    std::vector<Input> rows;
+    std::string readings, flags;
+    for (int i = 0; i < 100000; ++i) {
+        const bool active = i % 5 < 2;
+        rows.push_back({static_cast<double>(i % 400), active ? P : gbk_voltage});
+        if (active) {
+            readings += std::to_string(i % 400) + ".000000\n";
+            flags += i % 400 > 190 ? "1 \n" : "0 \n";
+        }
+    }
+    EXPECT_EQ(screen(rows), readings + flags);
+}
+
+TEST(Screening, TellsAFailedWrite)
+{
+    std::FILE *full = std::fopen("/dev/full", "w");
+    ASSERT_NE(full, nullptr);
+    Report report(full);
+    for (int i = 0; i < 100000; ++i)
+        report.reading(i);
+    EXPECT_EQ(report.close(), ENOSPC);
+    std::fclose(full);
+}
+
+} // namespace
