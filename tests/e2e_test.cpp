@@ -4,6 +4,7 @@
 //   POWERSCREEN_INPUT       the host file behind its fixed path
 //   POWERSCREEN_SHOWN_PATH  that path as its messages name it
 //   POWERSCREEN_CRLF        set when its lines end in CR LF
+//   POWERSCREEN_UNDER_WINE  set when it runs under Wine
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -213,6 +214,19 @@ TEST_F(EndToEnd, TellsADirectoryAtThePath)
     EXPECT_GT(got.err.size(), shown_prefix().size() + 1) << "no reason given";
     EXPECT_EQ(std::count(got.err.begin(), got.err.end(), '\n'), 1);
     EXPECT_EQ(got.status, 1);
+}
+
+TEST_F(EndToEnd, TellsAFailedWrite)
+{
+    place(sample_export);
+    const Result full = run("<&-", ">/dev/full");
+    EXPECT_EQ(full.err, "powerscreen: write error: No space left on device\n");
+    EXPECT_EQ(full.status, 1);
+
+    // Wine hands a program whose stdout the shell closed a stdout of its own.
+    if (env("POWERSCREEN_UNDER_WINE").empty()) {
+        EXPECT_NE(run("<&-", ">&-").status, 0);
+    }
 }
 
 } // namespace
