@@ -1,24 +1,16 @@
 #include "export_reader.hpp"
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <cstring>
 #include <memory>
 
+#include "byte_search.hpp"
 #include "reading.hpp"
 
 namespace {
 
-// The bytes that end a token, as isspace gives them in the C locale.
-constexpr std::array<bool, 256> whitespace = [] {
-    std::array<bool, 256> table{};
-    for (const unsigned char c : {' ', '\t', '\n', '\v', '\f', '\r'})
-        table[c] = true;
-    return table;
-}();
-
-bool is_space(char c) { return whitespace[static_cast<unsigned char>(c)]; }
+using byte_search::is_space;
 
 // Splits a stream into whitespace-separated tokens of any length. A token
 // that runs past the end of the buffer is moved to its front and completed.
@@ -44,8 +36,7 @@ public:
 
         std::size_t start = pos_;
         for (;;) {
-            while (pos_ < end_ && !is_space(buf_[pos_]))
-                ++pos_;
+            pos_ = byte_search::find_space({buf_.get(), end_}, pos_);
             if (pos_ < end_)
                 break;
             keep_from(start);
@@ -103,23 +94,23 @@ private:
 SampleRow parse_list(std::string_view list)
 {
     SampleRow row{};
-    list = list.substr(0, list.find('\0')); // the text ends at a zero byte
     int item = 0;
-    for (std::size_t pos = 0; pos < list.size();) {
-        if (list[pos] == ',') {
-            ++pos;
-            continue;
+    for (std::size_t start = 0; start < list.size();) {
+        // An item ends at a comma, and the whole text at a zero byte.
+        const std::size_t end = byte_search::find_comma_or_zero(list, start);
+        if (end > start) {
+            const std::string_view text = list.substr(start, end - start);
+            if (++item == 2) {
+                row.reading = to_reading(text);
+            } else if (item == 5) {
+                // A longer name is cut; it can never equal a shorter one.
+                std::memcpy(row.quantity, text.data(), std::min(text.size(), sizeof row.quantity - 1));
+                break;
+            }
         }
-        const std::size_t end = std::min(list.find(',', pos), list.size());
-        const std::string_view text = list.substr(pos, end - pos);
-        if (++item == 2) {
-            row.reading = to_reading(text);
-        } else if (item == 5) {
-            // A longer name is cut; it can never equal a shorter one.
-            std::memcpy(row.quantity, text.data(), std::min(text.size(), sizeof row.quantity - 1));
+        if (end == list.size() || list[end] == '\0')
             break;
-        }
-        pos = end;
+        start = end + 1;
     }
     return row;
 }

@@ -1,11 +1,13 @@
 #include "samples.hpp"
 
+#include "platform/large_pages.hpp"
+
 SampleTable sample_rows;
 std::size_t sample_count = 0;
 
-void SampleTable::store(std::size_t i, const SampleRow &row)
+void SampleTable::add_block()
 {
-    if (i / block_rows == blocks_.size())
-        blocks_.push_back(std::make_unique_for_overwrite<SampleRow[]>(block_rows));
-    blocks_[i / block_rows][i % block_rows] = row;
+    auto block = std::make_unique_for_overwrite<SampleRow[]>(block_rows);
+    prefer_large_pages(block.get(), block_rows * sizeof(SampleRow));
+    blocks_.push_back(std::move(block));
 }

@@ -14,10 +14,15 @@ struct SampleRow {
 // and its peak size stays that of the rows themselves.
 class SampleTable {
 public:
-    static constexpr std::size_t block_rows = std::size_t{1} << 16;
+    static constexpr std::size_t block_rows = std::size_t{1} << 18; // 10 MiB
 
     // Stores a row at index i; rows are stored in order from index 0.
-    void store(std::size_t i, const SampleRow &row);
+    void store(std::size_t i, const SampleRow &row)
+    {
+        if (i / block_rows == blocks_.size())
+            add_block();
+        blocks_[i / block_rows][i % block_rows] = row;
+    }
 
     const SampleRow &operator[](std::size_t i) const
     {
@@ -25,6 +30,8 @@ public:
     }
 
 private:
+    void add_block();
+
     std::vector<std::unique_ptr<SampleRow[]>> blocks_;
 };
 

@@ -4,6 +4,7 @@
 
 #include "config.hpp"
 #include "measurement/samples.hpp"
+#include "platform/large_pages.hpp"
 
 std::vector<double> reading_column;
 
@@ -16,19 +17,28 @@ bool is_active_power(const char (&quantity)[30])
     return std::memcmp(quantity, active_power_name, sizeof active_power_name) == 0;
 }
 
+// Room for n elements; only the pages that are used are ever touched.
+template <class T>
+void reserve_large(std::vector<T> &v, std::size_t n)
+{
+    v.reserve(n);
+    prefer_large_pages(v.data(), n * sizeof(T));
+}
+
 } // namespace
 
 void copy_readings()
 {
-    reading_column.resize(sample_count);
+    reading_column.clear();
+    reserve_large(reading_column, sample_count);
     for (std::size_t i = 0; i < sample_count; ++i)
-        reading_column[i] = sample_rows[i].reading;
+        reading_column.push_back(sample_rows[i].reading);
 }
 
 std::vector<double> select_active_power(Report &report)
 {
     std::vector<double> P_list;
-    P_list.reserve(sample_count); // only the pages used are ever touched
+    reserve_large(P_list, sample_count);
     for (std::size_t i = 0; i < sample_count; ++i)
         if (is_active_power(sample_rows[i].quantity)) {
             P_list.push_back(reading_column[i]);
@@ -39,9 +49,10 @@ std::vector<double> select_active_power(Report &report)
 
 std::vector<std::int32_t> classify(const std::vector<double> &P_list)
 {
-    std::vector<std::int32_t> WT(P_list.size());
-    for (std::size_t j = 0; j < P_list.size(); ++j)
-        WT[j] = P_list[j] > threshold;
+    std::vector<std::int32_t> WT;
+    reserve_large(WT, P_list.size());
+    for (const double reading : P_list)
+        WT.push_back(reading > threshold);
     return WT;
 }
 

@@ -2,11 +2,42 @@
 
 #include <cerrno>
 #include <charconv>
+#include <cmath>
+#include <cstdint>
+
+namespace {
+
+// Below this magnitude a double lies within 0.12 millionths of any decimal
+// that rounds to it, so "%f" prints that decimal when it has six places.
+constexpr double millionths_limit = 1e9;
+
+// Writes value as "%f" does when it is the double nearest to a whole number
+// of millionths, the common case of a meter reading; nullptr otherwise.
+char *put_millionths(char *out, double value)
+{
+    const double magnitude = std::fabs(value);
+    if (!(magnitude < millionths_limit))
+        return nullptr;
+    const auto millionths = static_cast<std::int64_t>(magnitude * 1e6 + 0.5);
+    if (static_cast<double>(millionths) / 1e6 != magnitude)
+        return nullptr;
+    if (std::signbit(value))
+        *out++ = '-';
+    out = std::to_chars(out, out + 20, millionths / 1000000).ptr;
+    char *point = out;
+    out = std::to_chars(out, out + 8, millionths % 1000000 + 1000000).ptr;
+    *point = '.'; // over the leading 1 that kept the fraction's zeros
+    return out;
+}
+
+} // namespace
 
 void Report::reading(double value)
 {
     make_room();
-    char *end = std::to_chars(buf_ + used_, buf_ + sizeof buf_, value, std::chars_format::fixed, 6).ptr;
+    char *end = put_millionths(buf_ + used_, value);
+    if (end == nullptr)
+        end = std::to_chars(buf_ + used_, buf_ + sizeof buf_, value, std::chars_format::fixed, 6).ptr;
     *end++ = '\n';
     used_ = static_cast<std::size_t>(end - buf_);
 }

@@ -1,6 +1,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <random>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -46,6 +47,24 @@ TEST(Reading, LongNumbersRoundAsStrtod)
     const std::string tiny = "0." + std::string(330, '0') + "247032822920623272088284396434110686182529901307162382212792841250337753635104375932649918180817996189898282347722858865463328355177969898199387398005390939063150356595155702263922908583924491051844359318028499365361525003193704576782492193656236698636584807570015857692699037063119282795585513329278343384093519780155312465972635795746227664652728272200563740064854999770965994704540208281662262378573934507363390079677619305775067401763246736009689513405355374585166611342237666786041621596804619144672918403005300575308490487653917113865916462395249126236538818796362393732804238910186723484976682350898633885879256283027559956575244555072551893136908362547791869486679949683240497058210285131854513962138377228261454376934125320985913276672363281255";
     for (const std::string &text : {digits400, "-" + digits400, "0." + digits400, halfway, tiny})
         expect_same_as_strtod(text);
+}
+
+TEST(Reading, GeneratedDecimalsConvertAsStrtod)
+{
+    std::mt19937_64 random(42);
+    for (int n = 0; n < 200000; ++n) {
+        const int digits = 1 + static_cast<int>(random() % 18);
+        const int point = static_cast<int>(random() % static_cast<unsigned>(digits + 2)) - 1;
+        std::string text = random() % 4 == 0 ? "-" : "";
+        for (int i = 0; i < digits; ++i) {
+            if (i == point)
+                text += '.';
+            text += static_cast<char>('0' + random() % 10);
+        }
+        if (point == digits)
+            text += '.';
+        expect_same_as_strtod(text);
+    }
 }
 
 } // namespace

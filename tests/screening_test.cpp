@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -96,6 +97,40 @@ TEST(Screening, KeepsEveryActivePowerRow)
         }
     }
     EXPECT_EQ(screen(rows), readings + flags);
+}
+
+TEST(Screening, PrintsGeneratedReadingsAsPrintfDoes)
+{
+    std::mt19937_64 random(7);
+    std::vector<double> values;
+    for (int n = 0; n < 100000; ++n) {
+        const auto k = static_cast<std::int64_t>(random() % 2000000000000000);
+        std::uint64_t bits = random();
+        double any;
+        std::memcpy(&any, &bits, sizeof any);
+        values.insert(values.end(), {static_cast<double>(k % 100000) / 100, static_cast<double>(k) / 1e6,
+                                     -static_cast<double>(k) / 1e7, static_cast<double>(k % 4096) / 128,
+                                     static_cast<double>(k) / 1048576, 1e9 - static_cast<double>(k % 1000) / 1e6,
+                                     any});
+    }
+    std::FILE *out = std::tmpfile();
+    Report report(out);
+    std::string expected;
+    for (const double value : values) {
+        report.reading(value);
+        expected += lf(value) + "\n";
+    }
+    ASSERT_EQ(report.close(), 0);
+    std::string got(expected.size() + 1, '\0');
+    std::rewind(out);
+    got.resize(std::fread(got.data(), 1, got.size(), out));
+    std::fclose(out);
+    ASSERT_EQ(got.size(), expected.size());
+    for (std::size_t i = 0, line = 0; i < got.size(); ++line) {
+        const std::size_t end = expected.find('\n', i) + 1;
+        ASSERT_EQ(got.substr(i, end - i), expected.substr(i, end - i)) << "line " << line;
+        i = end;
+    }
 }
 
 TEST(Screening, TellsAFailedWrite)
