@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# Times the release powerscreen against a mawk program that does the same
+# screening and against `wc -l`, on generated exports of each size given
+# (rows; default 35000 1000000 10000000), and measures its peak memory.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+sizes=("$@")
+[ ${#sizes[@]} -gt 0 ] || sizes=(35000 1000000 10000000)
+
+missing=()
+command -v hyperfine >/dev/null || missing+=(hyperfine)
+command -v mawk >/dev/null || missing+=(mawk)
+command -v jq >/dev/null || missing+=(jq)
+[ -x /usr/bin/time ] || missing+=(time)
+if [ ${#missing[@]} -gt 0 ]; then
+    if [ "$(id -u)" = 0 ]; then
+        apt-get update -q && DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${missing[@]}"
+    else
+        echo "bench: please install ${missing[*]} (sudo apt-get install ${missing[*]})" >&2
+        exit 1
+    fi
+fi
+
+cmake --preset bench >/dev/null
+cmake --build --preset bench -j "$(nproc)" >/dev/null
+tool=build/bench/powerscreen
+exports=build/bench/exports
+input=build/bench/drive_c/Users/Zemlor/Desktop/s1.csv
+mkdir -p "$exports" "$(dirname "$input")"
+
+median() { jq -r ".results[] | select(.command == \"$2\") | .median" "$1"; }
+
+printf '\n%10s %12s %12s %12s %10s %10s %10s %10s\n' rows powerscreen mawk "wc -l" "/mawk" "/wc -l" "RSS B/row" "RSS/limit"
+declare -A seconds
+for rows in "${sizes[@]}"; do
+    export_file=$exports/rows-$rows.csv
+    [ -s "$export_file" ] || LC_ALL=C mawk -v rows="$rows" -f bench/make_export.awk >"$export_file"
+    ln -sf "$PWD/$export_file" "$input"
+
+    "$tool" </dev/null >"$exports/powerscreen.out"
+    LC_ALL=C mawk -f bench/screen.awk "$export_file" >"$exports/mawk.out"
+    if ! cmp -s "$exports/powerscreen.out" "$exports/mawk.out"; then
+        echo "bench: powerscreen and mawk disagree on $export_file" >&2
+        exit 1
+    fi
+    selected=$(($(wc -l <"$exports/powerscreen.out") / 2))
+
+    runs=10
+    [ "$rows" -ge 5000000 ] && runs=5
+    # No shell: hyperfine gives each command an empty stdin.
+    hyperfine -N --style none --warmup 1 --runs "$runs" --export-json "$exports/rows-$rows.json" \
+        -n powerscreen "$tool" \
+        -n mawk "env LC_ALL=C mawk -f bench/screen.awk $export_file" \
+        -n wc "wc -l $export_file" >/dev/null
+    ps=$(median "$exports/rows-$rows.json" powerscreen)
+    mawk_s=$(median "$exports/rows-$rows.json" mawk)
+    wc_s=$(median "$exports/rows-$rows.json" wc)
+    seconds[$rows]=$ps
+
+    rss_kb=$(/usr/bin/time -f %M "$tool" </dev/null 2>&1 >/dev/null | tail -n 1)
+    # The tables themselves: 48 B a row, 12 B a selected row; 16 MiB for the rest.
+    limit=$(awk -v r="$rows" -v s="$selected" 'BEGIN { print 1.05 * (48 * r + 12 * s) + 16 * 1048576 }')
+    awk -v r="$rows" -v ps="$ps" -v m="$mawk_s" -v w="$wc_s" -v kb="$rss_kb" -v lim="$limit" 'BEGIN {
+        printf "%10d %11.4fs %11.4fs %11.4fs %10.3f %10.1f %10.1f %10.3f\n", r, ps, m, w, ps / m, ps / w, kb * 1024 / r, kb * 1024 / lim
+    }'
+done
+
+if [ -n "${seconds[1000000]:-}" ] && [ -n "${seconds[10000000]:-}" ]; then
+    awk -v a="${seconds[1000000]}" -v b="${seconds[10000000]}" 'BEGIN { printf "\ngrowth from 1M to 10M rows: %.2f times the time\n", b / a }'
+fi
