@@ -18,8 +18,8 @@ constexpr std::uint64_t highs = 0x8080808080808080u;
 // The bytes that end a token, as isspace gives them in the C locale.
 constexpr std::array<bool, 256> whitespace = [] {
     std::array<bool, 256> table{};
-    for (const unsigned char c : {' ', '\t', '\n', '\v', '\f', '\r'})
-        table[c] = true;
+    for (const char c : {' ', '\t', '\n', '\v', '\f', '\r'})
+        table[static_cast<unsigned char>(c)] = true;
     return table;
 }();
 

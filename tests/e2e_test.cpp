@@ -5,6 +5,7 @@
 //   POWERSCREEN_SHOWN_PATH  that path as its messages name it
 //   POWERSCREEN_CRLF        set when its lines end in CR LF
 //   POWERSCREEN_UNDER_WINE  set when it runs under Wine
+//   POWERSCREEN_SANITIZED   set when it is built with sanitizers
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -31,6 +32,18 @@ std::string env(const char *name)
 }
 
 const std::string P = gbk_active_power;
+
+// Bytes as printf(1) escapes.
+std::string octal(const std::string &bytes)
+{
+    std::string out;
+    char escape[8];
+    for (const char c : bytes) {
+        std::snprintf(escape, sizeof escape, "\\%03o", static_cast<unsigned char>(c));
+        out += escape;
+    }
+    return out;
+}
 
 struct Result {
     std::string out, err;
@@ -75,8 +88,14 @@ protected:
     // Runs the program with these shell redirections of stdin and stdout.
     Result run(const std::string &stdin_redirect = "<&-", const std::string &stdout_redirect = "")
     {
+        return run_command(env("POWERSCREEN_CMD"), stdin_redirect, stdout_redirect);
+    }
+
+    Result run_command(const std::string &program, const std::string &stdin_redirect = "<&-",
+                       const std::string &stdout_redirect = "")
+    {
         const fs::path out = work_ / "out", err = work_ / "err";
-        const std::string command = env("POWERSCREEN_CMD") + " " + stdin_redirect + " " +
+        const std::string command = program + " " + stdin_redirect + " " +
                                     (stdout_redirect.empty() ? ">'" + out.string() + "'" : stdout_redirect) + " 2>'" +
                                     err.string() + "'";
         const int status = std::system(command.c_str());
@@ -227,6 +246,67 @@ TEST_F(EndToEnd, TellsAFailedWrite)
     if (env("POWERSCREEN_UNDER_WINE").empty()) {
         EXPECT_NE(run("<&-", ">&-").status, 0);
     }
+}
+
+TEST_F(EndToEnd, ReadsAnExportPast2GiB)
+{
+    if (env("POWERSCREEN_LARGE_FILE_TESTS").empty())
+        GTEST_SKIP() << "needs 2.2 GiB of disk; set POWERSCREEN_LARGE_FILE_TESTS=1";
+    place(std::nullopt);
+    // 2.2 GiB of blank lines, then two rows, which only a reader past 2 GiB sees.
+    const std::string make = "{ printf 'h\\r\\n'; yes '                                                               ' | "
+                             "head -c 2362232012; printf 'd t,195.2,u,v," + octal(P) + "\\r\\nd t,150,u,v," +
+                             octal(P) + "\\r\\n'; } >'" + input_.string() + "'";
+    ASSERT_EQ(std::system(make.c_str()), 0);
+    ASSERT_GT(fs::file_size(input_), std::uintmax_t{2} << 30);
+    expect_report(run(), "195.200000\n150.000000\n1 \n0 \n");
+}
+
+// An export of rows rows, two in five of them active power.
+std::string generated_export(int rows)
+{
+    std::string bytes = "time,value,unit,phase,quantity\r\n";
+    for (int i = 0; i < rows; ++i)
+        bytes += "2021-06-01 00:00:00," + std::to_string(150 + i % 80) + ".5,kW,A," + (i % 5 < 2 ? P : gbk_voltage) + "\r\n";
+    return bytes;
+}
+
+// Faults that only a Linux host can stage.
+class EndToEndOnLinux : public EndToEnd {
+protected:
+    void SetUp() override
+    {
+        EndToEnd::SetUp();
+        if (!env("POWERSCREEN_UNDER_WINE").empty())
+            GTEST_SKIP() << "a Linux fault";
+    }
+
+    // The shell command that starts the program under a wrapper.
+    static std::string wrapped(const std::string &wrapper) { return wrapper + " " + env("POWERSCREEN_CMD"); }
+};
+
+TEST_F(EndToEndOnLinux, TellsAReadErrorMidFile)
+{
+    if (std::system("command -v strace >/dev/null") != 0)
+        GTEST_FAIL() << "strace is not installed";
+    place(generated_export(100000)); // 4 MB: the third read is mid-file
+    // LeakSanitizer cannot run under ptrace.
+    const Result got = run_command(wrapped("ASAN_OPTIONS=detect_leaks=0 strace -o /dev/null -P '" + input_.string() +
+                                           "' -e trace=read -e inject=read:error=EIO:when=3+"));
+    EXPECT_EQ(got.out, "");
+    EXPECT_EQ(got.err, shown_prefix() + "Input/output error\n");
+    EXPECT_EQ(got.status, 1);
+}
+
+TEST_F(EndToEndOnLinux, TellsWhenMemoryRunsOut)
+{
+    if (!env("POWERSCREEN_SANITIZED").empty())
+        GTEST_SKIP() << "a sanitizer reserves more address space than the cap";
+    place(generated_export(2000000)); // 96 MB of rows
+    const Result got = run_command(wrapped("prlimit --as=67108864"));
+    EXPECT_EQ(got.out, "");
+    EXPECT_EQ(got.err, "powerscreen: out of memory\n");
+    EXPECT_EQ(got.status, 1);
 }
 
 } // namespace

@@ -1,0 +1,107 @@
+// Feeds arbitrary bytes through the reader, the four passes and the report,
+// in memory, and checks what every report must satisfy.
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "measurement/export_reader.hpp"
+#include "measurement/reading.hpp"
+#include "screening/passes.hpp"
+
+namespace {
+
+void check(bool ok, const char *what)
+{
+    if (!ok) {
+        std::fprintf(stderr, "property broken: %s\n", what);
+        std::abort();
+    }
+}
+
+// -?[0-9]+\.[0-9]{6}|-?inf|-?nan
+bool is_reading_line(std::string_view line)
+{
+    if (!line.empty() && line.front() == '-')
+        line.remove_prefix(1);
+    if (line == "inf" || line == "nan")
+        return true;
+    const std::size_t point = line.find('.');
+    if (point == 0 || point == std::string_view::npos || line.size() - point != 7)
+        return false;
+    for (std::size_t i = 0; i < line.size(); ++i)
+        if (i != point && !(line[i] >= '0' && line[i] <= '9'))
+            return false;
+    return true;
+}
+
+std::vector<std::string_view> lines_of(std::string_view text)
+{
+    std::vector<std::string_view> lines;
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t end = text.find('\n', start);
+        check(end != std::string_view::npos, "the report ends in a new line");
+        lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
+// The first bytes, up to a zero byte, convert as strtod converts them.
+void check_conversion(const std::uint8_t *data, std::size_t size)
+{
+    std::string text(reinterpret_cast<const char *>(data), std::min<std::size_t>(size, 64));
+    text.resize(std::strlen(text.c_str()));
+    const double expected = std::strtod(text.c_str(), nullptr), got = to_reading(text);
+    check(std::isnan(expected) ? std::isnan(got) && std::signbit(got) == std::signbit(expected)
+                               : std::memcmp(&expected, &got, sizeof got) == 0,
+          "to_reading equals strtod");
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    check_conversion(data, size);
+
+    // Rows are stored before they are read, so the table's blocks are kept.
+    sample_count = 0;
+    // The first byte picks a small chunk size, so tokens cross chunk ends.
+    const std::size_t chunk = size > 0 ? 1 + data[0] % 64 : 1;
+    std::FILE *in = fmemopen(const_cast<std::uint8_t *>(data), size, "rb");
+    if (in == nullptr) // glibc takes no empty buffer
+        return 0;
+    check(read_samples(in, chunk) == 0, "memory reads without error");
+    std::fclose(in);
+
+    char *report_bytes = nullptr;
+    std::size_t report_size = 0;
+    std::FILE *out = open_memstream(&report_bytes, &report_size);
+    std::vector<double> P_list;
+    {
+        Report report(out);
+        copy_readings();
+        P_list = select_active_power(report);
+        print_flags(classify(P_list), report);
+        check(report.close() == 0, "the report is written");
+    }
+    std::fclose(out);
+    const std::string text(report_bytes, report_size);
+    std::free(report_bytes);
+
+    const std::vector<std::string_view> lines = lines_of(text);
+    check(P_list.size() <= sample_count, "at most one selected reading per row");
+    check(lines.size() == 2 * P_list.size(), "one flag line per reading line");
+    for (std::size_t j = 0; j < P_list.size(); ++j) {
+        char expected[400];
+        std::snprintf(expected, sizeof expected, "%lf", P_list[j]);
+        check(is_reading_line(lines[j]), "a reading line is a fixed-point number, inf or nan");
+        check(lines[j] == expected, "a reading prints as printf prints it");
+        check(lines[P_list.size() + j] == (P_list[j] > 190.0 ? "1 " : "0 "), "a flag tells whether its reading is above 190");
+    }
+    return 0;
+}
