@@ -80,7 +80,7 @@ TEST_F(Reader, PairsTokensAndTakesItemsTwoAndFive)
         {"longer quantity cut to 29 bytes", "h d t,1,u,v," + P + std::string(5000, 'q'), {{1, P + std::string(21, 'q')}}},
     };
     for (const auto &c : cases)
-        for (const std::size_t chunk : {1, 2, 3, 7, 64, 1 << 20}) {
+        for (const std::size_t chunk : {1u, 2u, 3u, 7u, 64u, 1u << 20}) {
             SCOPED_TRACE(std::string(c.what) + ", chunk " + std::to_string(chunk));
             EXPECT_EQ(read(c.bytes, chunk), c.rows);
         }
