@@ -178,6 +178,10 @@ TEST_F(EndToEnd, ReportsEachExport)
              " d t,1e-400,u,v," + P + " d t,12.5kW,u,v," + P + " d t,0x1p-1074,u,v," + P,
          "26.000000\n5.000000\ninf\n-inf\nnan\n-nan\ninf\n-inf\n0.000000\n12.500000\n0.000000\n"
          "0 \n0 \n1 \n0 \n0 \n0 \n1 \n0 \n0 \n0 \n0 \n"},
+        {"halfway readings round as strtod rounds them",
+         "h\r\nd t,9007199254740993" + std::string(300, '0') + "1e-301,u,v," + P + " d t,+9007199254740993" +
+             std::string(300, '0') + "1e-301,u,v," + P + " d t,+9007199254740993,u,v," + P,
+         "9007199254740994.000000\n9007199254740994.000000\n9007199254740992.000000\n1 \n1 \n1 \n"},
         {"300-digit reading", "h\r\nd t," + std::string(300, '1') + "." + std::string(100, '7') + ",u,v," + P,
          lf(std::strtod((std::string(300, '1') + "." + std::string(100, '7')).c_str(), nullptr)) + "\n1 \n"},
         {"zero and 0x1A bytes",

@@ -1,0 +1,18 @@
+#!/bin/sh
+# Checks that the given powerscreen.exe is a 32-bit console program that
+# needs no DLL beyond Windows' own.
+set -eu
+exe=$1
+description=$(file -b "$exe")
+case $description in
+"PE32 executable (console) Intel 80386"*) ;;
+*) echo "not a 32-bit console program: $description" >&2; exit 1 ;;
+esac
+dlls=$(i686-w64-mingw32-objdump -p "$exe" | sed -n 's/^[[:space:]]*DLL Name: //p')
+for dll in $dlls; do
+    case $(echo "$dll" | tr 'A-Z' 'a-z') in
+    kernel32.dll | msvcrt.dll | user32.dll | advapi32.dll) ;;
+    *) echo "needs a DLL that Windows lacks: $dll" >&2; exit 1 ;;
+    esac
+done
+echo "$description; DLLs:" $dlls
