@@ -14,5 +14,6 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 # x87 excess precision would change conversions and the comparison with the
 # threshold; SSE2 doubles round as on x86-64.
 set(CMAKE_CXX_FLAGS_INIT "-msse2 -mfpmath=sse")
-# No DLLs beyond Windows' own.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+# No DLLs beyond Windows' own, and 4 GiB of address space on 64-bit Windows
+# instead of 2 GiB, which a year of 1-second readings needs.
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -Wl,--large-address-aware")

@@ -72,9 +72,10 @@ private:
         if (done_)
             return false;
         const std::size_t got = std::fread(buf_.get() + end_, 1, std::min(chunk_, size_ - end_), in_);
+        const int read_errno = errno;
         if (got == 0) {
             if (std::ferror(in_))
-                error_ = errno != 0 ? errno : EIO;
+                error_ = read_errno != 0 ? read_errno : EIO;
             done_ = true;
             return false;
         }
@@ -129,10 +130,8 @@ int read_samples(std::FILE *in, std::size_t chunk)
 
 int load_samples(const char *path)
 {
-    std::FILE *in = std::fopen(path, "rb");
+    const std::unique_ptr<std::FILE, int (*)(std::FILE *)> in(std::fopen(path, "rb"), std::fclose);
     if (in == nullptr)
         return errno != 0 ? errno : EIO;
-    const int error = read_samples(in);
-    std::fclose(in);
-    return error;
+    return read_samples(in.get());
 }
