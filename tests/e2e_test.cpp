@@ -57,8 +57,8 @@ protected:
         if (env("POWERSCREEN_CMD").empty())
             GTEST_SKIP() << "POWERSCREEN_CMD is not set";
         input_ = env("POWERSCREEN_INPUT");
-        char dir[] = "/tmp/powerscreen-e2e-XXXXXX";
-        ASSERT_NE(mkdtemp(dir), nullptr);
+        std::string dir = (fs::temp_directory_path() / "powerscreen-e2e-XXXXXX").string();
+        ASSERT_NE(mkdtemp(dir.data()), nullptr);
         work_ = dir;
         std::ofstream(work_ / "key") << "x";
     }
