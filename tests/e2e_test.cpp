@@ -3,8 +3,8 @@
 //   POWERSCREEN_CMD         the command that starts it
 //   POWERSCREEN_INPUT       the host file behind its fixed path
 //   POWERSCREEN_SHOWN_PATH  that path as its messages name it
-//   POWERSCREEN_CRLF        set when its lines end in CR LF
-//   POWERSCREEN_UNDER_WINE  set when it runs under Wine
+//   POWERSCREEN_UNDER_WINE  set when it is the Windows program under Wine,
+//                           whose lines end in CR LF
 //   POWERSCREEN_SANITIZED   set when it is built with sanitizers
 #include <sys/wait.h>
 
@@ -100,7 +100,7 @@ protected:
                                     err.string() + "'";
         const int status = std::system(command.c_str());
         Result result{read(out), read(err), WIFEXITED(status) ? WEXITSTATUS(status) : -1};
-        if (!env("POWERSCREEN_CRLF").empty()) {
+        if (!env("POWERSCREEN_UNDER_WINE").empty()) {
             result.out = from_crlf(result.out);
             result.err = from_crlf(result.err);
         }
