@@ -201,19 +201,29 @@ TEST_F(EndToEnd, ReportsEachExport)
     }
 }
 
+// Row i of a generated export: its reading, and whether it is active power.
+std::string generated_reading(int i) { return std::to_string(150 + i % 80) + "." + std::to_string(i % 10); }
+bool generated_active(int i) { return i % 5 < 2; }
+
+// An export of rows rows, two in five of them active power.
+std::string generated_export(int rows)
+{
+    std::string bytes = "time,value,unit,phase,quantity\r\n";
+    for (int i = 0; i < rows; ++i)
+        bytes += "2021-06-01 00:00:00," + generated_reading(i) + ",kW,A," +
+                 (generated_active(i) ? P : gbk_reactive_power) + "\r\n";
+    return bytes;
+}
+
 TEST_F(EndToEnd, ReportsAllOfALargeExport)
 {
-    std::string bytes = "time,value,unit,phase,quantity\r\n", readings, flags;
-    for (int i = 0; i < 100000; ++i) {
-        const bool active = i % 5 < 2;
-        const std::string reading = std::to_string(150 + i % 80) + "." + std::to_string(i % 10);
-        bytes += "2021-06-01 00:00:00," + reading + ",kW,A," + (active ? P : gbk_reactive_power) + "\r\n";
-        if (active) {
-            readings += reading + "00000\n";
-            flags += 150 + i % 80 > 190 || (150 + i % 80 == 190 && i % 10 > 0) ? "1 \n" : "0 \n";
+    std::string readings, flags;
+    for (int i = 0; i < 100000; ++i)
+        if (generated_active(i)) {
+            readings += generated_reading(i) + "00000\n";
+            flags += std::stod(generated_reading(i)) > 190 ? "1 \n" : "0 \n";
         }
-    }
-    place(bytes);
+    place(generated_export(100000));
     const Result got = run();
     EXPECT_EQ(std::count(got.out.begin(), got.out.end(), '\n'), 80000);
     expect_report(got, readings + flags);
@@ -264,15 +274,6 @@ TEST_F(EndToEnd, ReadsAnExportPast2GiB)
     ASSERT_EQ(std::system(make.c_str()), 0);
     ASSERT_GT(fs::file_size(input_), std::uintmax_t{2} << 30);
     expect_report(run(), "195.200000\n150.000000\n1 \n0 \n");
-}
-
-// An export of rows rows, two in five of them active power.
-std::string generated_export(int rows)
-{
-    std::string bytes = "time,value,unit,phase,quantity\r\n";
-    for (int i = 0; i < rows; ++i)
-        bytes += "2021-06-01 00:00:00," + std::to_string(150 + i % 80) + ".5,kW,A," + (i % 5 < 2 ? P : gbk_voltage) + "\r\n";
-    return bytes;
 }
 
 // Faults that only a Linux host can stage.
