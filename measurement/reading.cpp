@@ -1,11 +1,16 @@
 #include "reading.hpp"
 
-#include <charconv>
+#include <algorithm>
+#include <bit>
+#include <cmath>
 #include <cstdint>
-#include <cstdlib>
+#include <cstring>
 #include <optional>
-#include <string>
 
+#include <fast_float/fast_float.h>
+
+// Every conversion here is compiled with the program's own flags: the
+// platform's strtod and the prebuilt from_chars round differently on i686.
 namespace {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
@@ -39,15 +44,95 @@ std::optional<double> short_decimal(std::string_view s)
     return negative ? -value : value;
 }
 
-// from_chars agrees with strtod on plain decimal text; it takes no '+',
-// no hex, and leaves the value untouched when it is out of range.
-bool plain_decimal(std::string_view s)
+int hex_digit(char c)
 {
-    if (!s.empty() && s.front() == '-')
-        s.remove_prefix(1);
-    if (s.empty() || !(is_digit(s[0]) || s[0] == '.'))
-        return false;
-    return !(s.size() > 1 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X'));
+    if (is_digit(c))
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// The double nearest to mantissa * 2^exponent, ties to even; sticky tells
+// that nonzero bits below the mantissa were dropped.
+double round_binary(std::uint64_t mantissa, std::int64_t exponent, bool sticky)
+{
+    if (mantissa == 0)
+        return 0.0;
+    const std::int64_t top = exponent + std::bit_width(mantissa) - 1; // weight of the leading bit
+    if (top > 1023)
+        return HUGE_VAL;
+    std::int64_t lsb = std::max<std::int64_t>(top - 52, -1074); // weight of the last bit kept
+    std::uint64_t kept;
+    if (lsb <= exponent) {
+        kept = mantissa << (exponent - lsb);
+    } else {
+        const std::int64_t drop = lsb - exponent;
+        bool half, below;
+        if (drop >= 64) {
+            kept = 0;
+            half = drop == 64 && mantissa >> 63 != 0;
+            below = drop == 64 ? mantissa << 1 != 0 : true;
+        } else {
+            kept = mantissa >> drop;
+            half = (mantissa >> (drop - 1) & 1) != 0;
+            below = (mantissa & ((std::uint64_t{1} << (drop - 1)) - 1)) != 0;
+        }
+        if (half && (below || sticky || (kept & 1) != 0))
+            ++kept;
+        if (kept == std::uint64_t{1} << 53) {
+            kept >>= 1;
+            ++lsb;
+        }
+    }
+    if (lsb + 52 > 1023)
+        return HUGE_VAL;
+    // A normal number's leading bit carries into the exponent field.
+    const std::uint64_t bits = (static_cast<std::uint64_t>(lsb + 1074) << 52) + kept;
+    return std::bit_cast<double>(bits);
+}
+
+// The magnitude of C99 hex text after its "0x": digits with an optional
+// point, then an optional binary exponent; 0 when no digit follows.
+double hex_magnitude(std::string_view s)
+{
+    std::uint64_t mantissa = 0;
+    std::int64_t exponent = 0;
+    bool sticky = false, point = false, any_digit = false;
+    std::size_t i = 0;
+    for (; i < s.size(); ++i) {
+        const int digit = hex_digit(s[i]);
+        if (digit < 0) {
+            if (s[i] != '.' || point)
+                break;
+            point = true;
+            continue;
+        }
+        any_digit = true;
+        if (mantissa >> 60 == 0) {
+            mantissa = mantissa * 16 + static_cast<unsigned>(digit);
+            exponent -= point ? 4 : 0;
+        } else {
+            sticky |= digit != 0;
+            exponent += point ? 0 : 4;
+        }
+    }
+    if (!any_digit)
+        return 0.0;
+    if (i + 1 < s.size() && (s[i] == 'p' || s[i] == 'P')) {
+        std::size_t j = i + 1;
+        const bool negative = s[j] == '-';
+        j += s[j] == '-' || s[j] == '+';
+        // Past 2^30 every value is 0 or infinite, so larger ones need no digits.
+        constexpr std::int64_t limit = std::int64_t{1} << 30;
+        std::int64_t binary = 0;
+        for (; j < s.size() && is_digit(s[j]); ++j)
+            binary = std::min(binary * 10 + (s[j] - '0'), limit);
+        exponent += negative ? -binary : binary;
+    }
+    return round_binary(mantissa, exponent, sticky);
 }
 
 } // namespace
@@ -56,12 +141,16 @@ double to_reading(std::string_view text)
 {
     if (const std::optional<double> value = short_decimal(text))
         return *value;
-    if (plain_decimal(text)) {
-        double value;
-        const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-        if (ec == std::errc())
-            return value;
-    }
-    const std::string copy(text); // strtod needs the terminating zero
-    return std::strtod(copy.c_str(), nullptr);
+    // strtod takes one sign, '+' included; fast_float takes no '+'.
+    const bool negative = !text.empty() && text.front() == '-';
+    if (!text.empty() && (text.front() == '-' || text.front() == '+'))
+        text.remove_prefix(1);
+    if (text.empty() || text.front() == '-' || text.front() == '+')
+        return 0.0;
+    double value = 0.0;
+    if (text.size() >= 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
+        value = hex_magnitude(text.substr(2));
+    else if (fast_float::from_chars(text.data(), text.data() + text.size(), value).ec != std::errc())
+        return 0.0;
+    return negative ? -value : value;
 }

@@ -1,3 +1,4 @@
+#include <bit>
 #include <cerrno>
 #include <cfloat>
 #include <cmath>
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "bytes.hpp"
+#include "glibc_cases.hpp"
 #include "measurement/samples.hpp"
 #include "screening/passes.hpp"
 
@@ -72,15 +74,12 @@ TEST(Screening, SelectsActivePowerAndFlagsAboveTheThreshold)
     }
 }
 
-TEST(Screening, PrintsReadingsAsPrintfDoes)
+TEST(Screening, PrintsReadingsAsGlibcPrintfDoes)
 {
-    const double values[] = {
-        0.0, -0.0, 195.2, 190, 5e-7, 4.9999999e-7, 2.5e-6, 1.0000005, 123456789.123456789, 1e15, 9007199254740993.0,
-        1e22, 1e300, -1e300, DBL_MAX, -DBL_MAX, DBL_MIN, 4.9e-324, -1e-320, 0.1, 2.675, 1e-6, 9.9999995e-7,
-    };
-    for (const double value : values) {
-        SCOPED_TRACE(lf(value));
-        EXPECT_EQ(screen({{value, P}}), lf(value) + "\n" + (value > 190 ? "1 \n" : "0 \n"));
+    for (const GlibcCase &c : glibc_cases) {
+        const double value = std::bit_cast<double>(c.bits);
+        SCOPED_TRACE(c.printed);
+        EXPECT_EQ(screen({{value, P}}), std::string(c.printed) + "\n" + (value > 190 ? "1 \n" : "0 \n"));
     }
 }
 
@@ -99,8 +98,12 @@ TEST(Screening, KeepsEveryActivePowerRow)
     EXPECT_EQ(screen(rows), readings + flags);
 }
 
+// glibc's own printf, on values too many to keep as data.
 TEST(Screening, PrintsGeneratedReadingsAsPrintfDoes)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "the reference is glibc's printf; the replay covers the Windows build";
+#endif
     std::mt19937_64 random(7);
     std::vector<double> values;
     for (int n = 0; n < 100000; ++n) {
@@ -135,6 +138,9 @@ TEST(Screening, PrintsGeneratedReadingsAsPrintfDoes)
 
 TEST(Screening, TellsAFailedWrite)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no /dev/full";
+#endif
     std::FILE *full = std::fopen("/dev/full", "w");
     ASSERT_NE(full, nullptr);
     Report report(full);

@@ -1,0 +1,61 @@
+// Runs the reader, the four passes and the report on every file of a
+// directory, in one process, and writes each report to a file of the same
+// name in another directory. Built for both targets, so that their reports
+// can be compared byte for byte.
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "measurement/samples.hpp"
+#include "screening/passes.hpp"
+
+namespace fs = std::filesystem;
+
+int main(int argc, char **argv)
+{
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: replay INPUT_DIR OUTPUT_DIR\n");
+        return 2;
+    }
+    std::vector<fs::path> inputs;
+    for (const fs::directory_entry &entry : fs::directory_iterator(argv[1]))
+        if (entry.is_regular_file())
+            inputs.push_back(entry.path());
+    std::sort(inputs.begin(), inputs.end());
+
+    std::size_t readings = 0;
+    for (const fs::path &input : inputs) {
+        sample_count = 0;
+        const int error = load_samples(input.string().c_str());
+        const std::string output = (fs::path(argv[2]) / input.filename()).string();
+        std::FILE *out = std::fopen(output.c_str(), "wb");
+        if (out == nullptr) {
+            std::fprintf(stderr, "replay: %s: %s\n", output.c_str(), std::strerror(errno));
+            return 1;
+        }
+        if (error != 0) {
+            std::fprintf(out, "read error\n");
+        } else {
+            Report report(out);
+            copy_readings();
+            const std::vector<double> P_list = select_active_power(report);
+            print_flags(classify(P_list), report);
+            readings += P_list.size();
+            if (report.close() != 0) {
+                std::fprintf(stderr, "replay: %s: write error\n", output.c_str());
+                return 1;
+            }
+        }
+        if (std::fclose(out) != 0) {
+            std::fprintf(stderr, "replay: %s: write error\n", output.c_str());
+            return 1;
+        }
+    }
+    std::printf("%s files, %s readings\n", std::to_string(inputs.size()).c_str(), std::to_string(readings).c_str());
+    return 0;
+}
