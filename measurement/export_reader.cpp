@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "byte_search.hpp"
+#include "platform/stream_error.hpp"
 #include "reading.hpp"
 
 namespace {
@@ -72,10 +73,10 @@ private:
         if (done_)
             return false;
         const std::size_t got = std::fread(buf_.get() + end_, 1, std::min(chunk_, size_ - end_), in_);
-        const int read_errno = errno;
+        const int read_error = stream_error();
         if (got == 0) {
             if (std::ferror(in_))
-                error_ = read_errno != 0 ? read_errno : EIO;
+                error_ = read_error;
             done_ = true;
             return false;
         }

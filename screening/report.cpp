@@ -1,9 +1,10 @@
 #include "report.hpp"
 
-#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+
+#include "platform/stream_error.hpp"
 
 namespace {
 
@@ -55,7 +56,7 @@ int Report::close()
 {
     flush();
     if (std::fflush(out_) != 0 && error_ == 0)
-        error_ = errno != 0 ? errno : EIO;
+        error_ = stream_error();
     return error_;
 }
 
@@ -69,6 +70,6 @@ void Report::flush()
 {
     // After a failed write nothing more is written.
     if (error_ == 0 && std::fwrite(buf_, 1, used_, out_) != used_)
-        error_ = errno != 0 ? errno : EIO;
+        error_ = stream_error();
     used_ = 0;
 }

@@ -276,39 +276,54 @@ TEST_F(EndToEnd, ReadsAnExportPast2GiB)
     expect_report(run(), "195.200000\n150.000000\n1 \n0 \n");
 }
 
-// Faults that only a Linux host can stage.
-class EndToEndOnLinux : public EndToEnd {
-protected:
-    void SetUp() override
-    {
-        EndToEnd::SetUp();
-        if (!env("POWERSCREEN_UNDER_WINE").empty())
-            GTEST_SKIP() << "a Linux fault";
+TEST_F(EndToEnd, TellsABrokenPipe)
+{
+    place(generated_export(100000)); // more report than a pipe holds
+    const fs::path err = work_ / "err", status = work_ / "status";
+    const std::string command = "{ " + env("POWERSCREEN_CMD") + " <&- 2>'" + err.string() + "'; echo $? >'" +
+                                status.string() + "'; } | head -c 1 >/dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    if (!env("POWERSCREEN_UNDER_WINE").empty()) {
+        EXPECT_EQ(from_crlf(read(err)), "powerscreen: write error: Broken pipe\n");
+        EXPECT_EQ(read(status), "1\n");
+    } else { // SIGPIPE ends it, as it ends other Unix filters.
+        EXPECT_EQ(read(err), "");
+        EXPECT_EQ(read(status), "141\n");
     }
+}
 
-    // The shell command that starts the program under a wrapper.
-    static std::string wrapped(const std::string &wrapper) { return wrapper + " " + env("POWERSCREEN_CMD"); }
-};
+// The command that starts the program under a wrapper.
+std::string wrapped(const std::string &wrapper) { return wrapper + " " + env("POWERSCREEN_CMD"); }
 
-TEST_F(EndToEndOnLinux, TellsAReadErrorMidFile)
+TEST_F(EndToEnd, TellsAReadErrorMidFile)
 {
     if (std::system("command -v strace >/dev/null") != 0)
         GTEST_FAIL() << "strace is not installed";
     place(generated_export(100000)); // 4 MB: the third read is mid-file
-    // LeakSanitizer cannot run under ptrace.
-    const Result got = run_command(wrapped("ASAN_OPTIONS=detect_leaks=0 strace -o /dev/null -P '" + input_.string() +
+    // LeakSanitizer cannot run under ptrace; -f follows Wine into its loader.
+    const Result got = run_command(wrapped("ASAN_OPTIONS=detect_leaks=0 strace -f -o /dev/null -P '" + input_.string() +
                                            "' -e trace=read -e inject=read:error=EIO:when=3+"));
     EXPECT_EQ(got.out, "");
     EXPECT_EQ(got.err, shown_prefix() + "Input/output error\n");
     EXPECT_EQ(got.status, 1);
 }
 
-TEST_F(EndToEndOnLinux, TellsWhenMemoryRunsOut)
+TEST_F(EndToEnd, TellsWhenMemoryRunsOut)
 {
-    if (!env("POWERSCREEN_SANITIZED").empty())
-        GTEST_SKIP() << "a sanitizer reserves more address space than the cap";
-    place(generated_export(2000000)); // 96 MB of rows
-    const Result got = run_command(wrapped("prlimit --as=67108864"));
+    std::string wrapper;
+    if (!env("POWERSCREEN_UNDER_WINE").empty()) {
+        // No cap holds Wine, so the rows fill the 32-bit address space: 40 bytes each, 4.8 GB in all.
+        if (env("POWERSCREEN_LARGE_FILE_TESTS").empty())
+            GTEST_SKIP() << "needs 4 GiB of memory; set POWERSCREEN_LARGE_FILE_TESTS=1";
+        place(std::nullopt);
+        ASSERT_EQ(std::system(("yes 'a b' | head -c 480000000 >'" + input_.string() + "'").c_str()), 0);
+    } else {
+        if (!env("POWERSCREEN_SANITIZED").empty())
+            GTEST_SKIP() << "a sanitizer reserves more address space than the cap";
+        place(generated_export(2000000)); // 96 MB of rows
+        wrapper = "prlimit --as=67108864 ";
+    }
+    const Result got = run_command(wrapper + env("POWERSCREEN_CMD"));
     EXPECT_EQ(got.out, "");
     EXPECT_EQ(got.err, "powerscreen: out of memory\n");
     EXPECT_EQ(got.status, 1);
