@@ -1,5 +1,7 @@
 // Feeds arbitrary bytes through the reader, the four passes and the report,
 // in memory, and checks what every report must satisfy.
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -51,11 +53,14 @@ std::vector<std::string_view> lines_of(std::string_view text)
     return lines;
 }
 
-// The first bytes, up to a zero byte, convert as strtod converts them.
+// The first bytes, up to a zero byte or whitespace as in an item, convert
+// as strtod converts them.
 void check_conversion(const std::uint8_t *data, std::size_t size)
 {
     std::string text(reinterpret_cast<const char *>(data), std::min<std::size_t>(size, 64));
     text.resize(std::strlen(text.c_str()));
+    text.erase(std::find_if(text.begin(), text.end(), [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }),
+               text.end());
     const double expected = std::strtod(text.c_str(), nullptr), got = to_reading(text);
     check(std::isnan(expected) ? std::isnan(got) && std::signbit(got) == std::signbit(expected)
                                : std::memcmp(&expected, &got, sizeof got) == 0,

@@ -61,7 +61,7 @@ double round_binary(std::uint64_t mantissa, std::int64_t exponent, bool sticky)
 {
     if (mantissa == 0)
         return 0.0;
-    const std::int64_t top = exponent + std::bit_width(mantissa) - 1; // weight of the leading bit
+    const std::int64_t top = exponent + static_cast<int>(std::bit_width(mantissa)) - 1; // weight of the leading bit
     if (top > 1023)
         return HUGE_VAL;
     std::int64_t lsb = std::max<std::int64_t>(top - 52, -1074); // weight of the last bit kept

@@ -1,8 +1,14 @@
 #pragma once
 
 #include <cstdio>
+#include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <string_view>
+
+#ifdef _WIN32
+#include <process.h>
+#endif
 
 // GBK names as the meter software writes them: 有功功率 (active power),
 // 无功功率 (reactive power) and 电压 (voltage); and 有功功率 in UTF-8.
@@ -31,4 +37,21 @@ inline std::string lf(double value)
     char text[400];
     std::snprintf(text, sizeof text, "%lf", value);
     return text;
+}
+
+// A scratch file that is removed when it is closed. msvcrt's tmpfile puts
+// its files in the root of the drive, under names that parallel tests share.
+inline std::FILE *scratch_file()
+{
+#ifdef _WIN32
+    static int made = 0;
+    const std::filesystem::path path = std::filesystem::temp_directory_path() /
+                                       ("powerscreen-" + std::to_string(_getpid()) + "-" + std::to_string(made++));
+    std::FILE *file = std::fopen(path.string().c_str(), "w+bD"); // D: delete on close
+#else
+    std::FILE *file = std::tmpfile();
+#endif
+    if (file == nullptr)
+        throw std::runtime_error("no scratch file");
+    return file;
 }

@@ -34,7 +34,7 @@ protected:
     static std::vector<Row> read(const std::string &bytes, std::size_t chunk)
     {
         reset();
-        std::FILE *file = std::tmpfile();
+        std::FILE *file = scratch_file();
         std::fwrite(bytes.data(), 1, bytes.size(), file);
         std::rewind(file);
         EXPECT_EQ(read_samples(file, chunk), 0);

@@ -33,7 +33,7 @@ std::string screen(const std::vector<Input> &rows)
         std::memcpy(row.quantity, in.quantity.data(), in.quantity.size());
         sample_rows.store(sample_count++, row);
     }
-    std::FILE *out = std::tmpfile();
+    std::FILE *out = scratch_file();
     Report report(out);
     copy_readings();
     const std::vector<double> P_list = select_active_power(report);
@@ -116,7 +116,7 @@ TEST(Screening, PrintsGeneratedReadingsAsPrintfDoes)
                                      static_cast<double>(k) / 1048576, 1e9 - static_cast<double>(k % 1000) / 1e6,
                                      any});
     }
-    std::FILE *out = std::tmpfile();
+    std::FILE *out = scratch_file();
     Report report(out);
     std::string expected;
     for (const double value : values) {
