@@ -2,18 +2,17 @@
 
 #include <array>
 #include <bit>
-#include <cstdint>
-#include <cstring>
+#include <cstddef>
 #include <string_view>
 
-// Searches that the reader runs over every byte of the export, eight bytes
-// at a time.
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+// Searches that the reader runs over every byte of the export: a plain
+// version of each, which says what it finds, and one that looks at sixteen
+// bytes at a time where the host has SSE2, as both of our builds do.
 namespace byte_search {
-
-static_assert(std::endian::native == std::endian::little, "the first flagged byte is the lowest");
-
-constexpr std::uint64_t ones = 0x0101010101010101u;
-constexpr std::uint64_t highs = 0x8080808080808080u;
 
 // The bytes that end a token, as isspace gives them in the C locale.
 constexpr std::array<bool, 256> whitespace = [] {
@@ -25,51 +24,56 @@ constexpr std::array<bool, 256> whitespace = [] {
 
 inline bool is_space(char c) { return whitespace[static_cast<unsigned char>(c)]; }
 
-inline std::uint64_t load(const char *p)
-{
-    std::uint64_t word;
-    std::memcpy(&word, p, sizeof word);
-    return word;
-}
-
-// Flags the bytes of word below n (n <= 128). Only the lowest flag is sure:
-// a borrow may flag bytes above it.
-constexpr std::uint64_t below(std::uint64_t word, unsigned n) { return (word - ones * n) & ~word & highs; }
-
-constexpr std::size_t first_flagged(std::uint64_t flags) { return static_cast<std::size_t>(std::countr_zero(flags)) / 8; }
-
 // The index of the first whitespace byte of text at or after pos, or its size.
-inline std::size_t find_space(std::string_view text, std::size_t pos)
+inline std::size_t find_space_plain(std::string_view text, std::size_t pos)
 {
-    // Whitespace bytes are all below 0x21; so are a few others, checked one by one.
-    while (pos + 8 <= text.size()) {
-        const std::uint64_t flags = below(load(text.data() + pos), 0x21);
-        if (flags == 0) {
-            pos += 8;
-            continue;
-        }
-        pos += first_flagged(flags);
-        if (is_space(text[pos]))
-            return pos;
-        ++pos;
-    }
     while (pos < text.size() && !is_space(text[pos]))
         ++pos;
     return pos;
 }
 
 // The index of the first comma or zero byte of text at or after pos, or its size.
-inline std::size_t find_comma_or_zero(std::string_view text, std::size_t pos)
+inline std::size_t find_comma_or_zero_plain(std::string_view text, std::size_t pos)
 {
-    for (; pos + 8 <= text.size(); pos += 8) {
-        const std::uint64_t word = load(text.data() + pos);
-        const std::uint64_t flags = below(word ^ (ones * ','), 1) | below(word, 1);
-        if (flags != 0)
-            return pos + first_flagged(flags);
-    }
     while (pos < text.size() && text[pos] != ',' && text[pos] != '\0')
         ++pos;
     return pos;
 }
+
+#ifdef __SSE2__
+inline __m128i load16(const char *p) { return _mm_loadu_si128(reinterpret_cast<const __m128i *>(p)); }
+
+inline std::size_t first_set(int mask) { return static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(mask))); }
+
+inline std::size_t find_space(std::string_view text, std::size_t pos)
+{
+    const __m128i tab = _mm_set1_epi8('\t'), four = _mm_set1_epi8(4), blank = _mm_set1_epi8(' ');
+    for (; pos + 16 <= text.size(); pos += 16) {
+        const __m128i bytes = load16(text.data() + pos);
+        // \t \n \v \f \r are the five bytes from the tab on.
+        const __m128i from_tab = _mm_sub_epi8(bytes, tab);
+        const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(from_tab, four), from_tab);
+        const int mask = _mm_movemask_epi8(_mm_or_si128(control, _mm_cmpeq_epi8(bytes, blank)));
+        if (mask != 0)
+            return pos + first_set(mask);
+    }
+    return find_space_plain(text, pos);
+}
+
+inline std::size_t find_comma_or_zero(std::string_view text, std::size_t pos)
+{
+    const __m128i comma = _mm_set1_epi8(','), zero = _mm_setzero_si128();
+    for (; pos + 16 <= text.size(); pos += 16) {
+        const __m128i bytes = load16(text.data() + pos);
+        const int mask = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, comma), _mm_cmpeq_epi8(bytes, zero)));
+        if (mask != 0)
+            return pos + first_set(mask);
+    }
+    return find_comma_or_zero_plain(text, pos);
+}
+#else
+inline std::size_t find_space(std::string_view text, std::size_t pos) { return find_space_plain(text, pos); }
+inline std::size_t find_comma_or_zero(std::string_view text, std::size_t pos) { return find_comma_or_zero_plain(text, pos); }
+#endif
 
 } // namespace byte_search

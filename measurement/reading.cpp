@@ -17,19 +17,23 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // A meter writes readings such as 195.23. With at most 15 digits, the digits
 // as an integer and the power of ten are both exact doubles, so one division
-// rounds as strtod does.
+// rounds as strtod does. The digits are taken as two 32-bit halves.
 std::optional<double> short_decimal(std::string_view s)
 {
     static constexpr double powers_of_ten[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7,
                                                1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     const bool negative = !s.empty() && s.front() == '-';
     s.remove_prefix(negative);
-    std::uint64_t digits = 0;
+    std::uint32_t head = 0, tail = 0; // the first nine digits, and the rest
     int count = 0, decimals = 0;
     bool point = false;
     for (const char c : s) {
         if (is_digit(c)) {
-            digits = digits * 10 + static_cast<unsigned>(c - '0');
+            const auto digit = static_cast<std::uint32_t>(c - '0');
+            if (count < 9)
+                head = head * 10 + digit;
+            else
+                tail = tail * 10 + digit;
             ++count;
             decimals += point;
         } else if (c == '.' && !point) {
@@ -40,7 +44,9 @@ std::optional<double> short_decimal(std::string_view s)
     }
     if (count == 0 || count > 15)
         return std::nullopt;
-    const double value = static_cast<double>(digits) / powers_of_ten[decimals];
+    const int tail_digits = count > 9 ? count - 9 : 0;
+    const double digits = static_cast<std::int32_t>(head) * powers_of_ten[tail_digits] + static_cast<std::int32_t>(tail);
+    const double value = digits / powers_of_ten[decimals];
     return negative ? -value : value;
 }
 

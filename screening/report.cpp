@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "platform/raw_output.hpp"
 #include "platform/stream_error.hpp"
 
 namespace {
@@ -19,19 +20,34 @@ char *put_millionths(char *out, double value)
     const double magnitude = std::fabs(value);
     if (!(magnitude < millionths_limit))
         return nullptr;
-    const auto millionths = static_cast<std::int64_t>(magnitude * 1e6 + 0.5);
-    if (static_cast<double>(millionths) / 1e6 != magnitude)
+    // Whole part and millionths apart, so that 32-bit integers hold both.
+    auto whole = static_cast<std::int32_t>(magnitude);
+    auto millionths = static_cast<std::int32_t>((magnitude - whole) * 1e6 + 0.5);
+    if (millionths == 1000000) {
+        ++whole;
+        millionths = 0;
+    }
+    if ((whole * 1e6 + millionths) / 1e6 != magnitude)
         return nullptr;
     if (std::signbit(value))
         *out++ = '-';
-    out = std::to_chars(out, out + 20, millionths / 1000000).ptr;
+    out = std::to_chars(out, out + 10, whole).ptr;
     char *point = out;
-    out = std::to_chars(out, out + 8, millionths % 1000000 + 1000000).ptr;
+    out = std::to_chars(out, out + 8, millionths + 1000000).ptr;
     *point = '.'; // over the leading 1 that kept the fraction's zeros
     return out;
 }
 
+char *put_line_end(char *out)
+{
+    for (const char c : line_end)
+        *out++ = c;
+    return out;
+}
+
 } // namespace
+
+Report::Report(std::FILE *out) : out_(out) { write_untranslated(out_); }
 
 void Report::reading(double value)
 {
@@ -39,7 +55,7 @@ void Report::reading(double value)
     char *end = put_millionths(buf_ + used_, value);
     if (end == nullptr)
         end = std::to_chars(buf_ + used_, buf_ + sizeof buf_, value, std::chars_format::fixed, 6).ptr;
-    *end++ = '\n';
+    end = put_line_end(end);
     used_ = static_cast<std::size_t>(end - buf_);
 }
 
@@ -48,7 +64,7 @@ void Report::flag(int value)
     make_room();
     char *end = std::to_chars(buf_ + used_, buf_ + sizeof buf_, value).ptr;
     *end++ = ' ';
-    *end++ = '\n';
+    end = put_line_end(end);
     used_ = static_cast<std::size_t>(end - buf_);
 }
 

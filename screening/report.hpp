@@ -3,16 +3,17 @@
 #include <cstddef>
 #include <cstdio>
 
-// The console report, written through one buffer.
+// The console report, written through one buffer in blocks that each reach
+// out in one write, with the host's line ends.
 class Report {
 public:
-    explicit Report(std::FILE *out) : out_(out) {}
+    explicit Report(std::FILE *out);
     Report(const Report &) = delete;
     Report &operator=(const Report &) = delete;
 
-    // One line as printf("%lf\n") writes it.
+    // One line as printf("%lf\n") writes it to a text stream.
     void reading(double value);
-    // One line as printf("%d \n") writes it.
+    // One line as printf("%d \n") writes it to a text stream.
     void flag(int value);
     // Writes out what is buffered. Returns 0, or the errno value of the
     // first failed write.

@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include "bytes.hpp"
+#include "line_ends.hpp"
 
 namespace {
 
@@ -114,22 +115,6 @@ protected:
     {
         std::ifstream in(path, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), {}};
-    }
-
-    // Checks that every line ends in CR LF and gives the text with LF alone.
-    static std::string from_crlf(const std::string &text)
-    {
-        std::string lf_text;
-        for (std::size_t i = 0; i < text.size(); ++i) {
-            if (text[i] == '\n') {
-                if (i == 0 || text[i - 1] != '\r')
-                    ADD_FAILURE() << "a line ends in LF alone at byte " << i;
-                else
-                    lf_text.pop_back();
-            }
-            lf_text += text[i];
-        }
-        return lf_text;
     }
 
     static void expect_report(const Result &got, const std::string &report)

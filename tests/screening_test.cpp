@@ -12,6 +12,7 @@
 
 #include "bytes.hpp"
 #include "glibc_cases.hpp"
+#include "line_ends.hpp"
 #include "measurement/samples.hpp"
 #include "screening/passes.hpp"
 
@@ -43,6 +44,9 @@ std::string screen(const std::vector<Input> &rows)
     std::rewind(out);
     EXPECT_EQ(std::fread(bytes.data(), 1, bytes.size(), out), bytes.size());
     std::fclose(out);
+#ifdef _WIN32
+    bytes = from_crlf(bytes);
+#endif
     return bytes;
 }
 
