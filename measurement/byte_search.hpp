@@ -3,6 +3,7 @@
 #include <array>
 #include <bit>
 #include <cstddef>
+#include <cstring>
 #include <string_view>
 
 #ifdef __SSE2__
@@ -32,12 +33,15 @@ inline std::size_t find_space_plain(std::string_view text, std::size_t pos)
     return pos;
 }
 
-// The index of the first comma or zero byte of text at or after pos, or its size.
-inline std::size_t find_comma_or_zero_plain(std::string_view text, std::size_t pos)
+// The commas and zero bytes among the sixteen bytes of text from pos (fewer
+// at its end): bit i is set when byte pos + i is one.
+inline unsigned commas_or_zeros_plain(std::string_view text, std::size_t pos)
 {
-    while (pos < text.size() && text[pos] != ',' && text[pos] != '\0')
-        ++pos;
-    return pos;
+    unsigned mask = 0;
+    for (std::size_t i = 0; i < 16 && pos + i < text.size(); ++i)
+        if (text[pos + i] == ',' || text[pos + i] == '\0')
+            mask |= 1u << i;
+    return mask;
 }
 
 #ifdef __SSE2__
@@ -60,20 +64,26 @@ inline std::size_t find_space(std::string_view text, std::size_t pos)
     return find_space_plain(text, pos);
 }
 
-inline std::size_t find_comma_or_zero(std::string_view text, std::size_t pos)
+inline unsigned commas_or_zeros(std::string_view text, std::size_t pos)
 {
-    const __m128i comma = _mm_set1_epi8(','), zero = _mm_setzero_si128();
-    for (; pos + 16 <= text.size(); pos += 16) {
-        const __m128i bytes = load16(text.data() + pos);
-        const int mask = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, comma), _mm_cmpeq_epi8(bytes, zero)));
-        if (mask != 0)
-            return pos + first_set(mask);
+    __m128i bytes;
+    const std::size_t left = text.size() - pos;
+    if (left >= 16) {
+        bytes = load16(text.data() + pos);
+    } else {
+        // The last bytes are copied, so no load reads past the text.
+        char last[16];
+        std::memset(last, 'x', sizeof last);
+        std::memcpy(last, text.data() + pos, left);
+        bytes = load16(last);
     }
-    return find_comma_or_zero_plain(text, pos);
+    const int mask = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(',')),
+                                                    _mm_cmpeq_epi8(bytes, _mm_setzero_si128())));
+    return static_cast<unsigned>(mask);
 }
 #else
 inline std::size_t find_space(std::string_view text, std::size_t pos) { return find_space_plain(text, pos); }
-inline std::size_t find_comma_or_zero(std::string_view text, std::size_t pos) { return find_comma_or_zero_plain(text, pos); }
+inline unsigned commas_or_zeros(std::string_view text, std::size_t pos) { return commas_or_zeros_plain(text, pos); }
 #endif
 
 } // namespace byte_search

@@ -1,6 +1,7 @@
 #include "export_reader.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -93,27 +94,40 @@ private:
 
 } // namespace
 
+namespace {
+
+// Puts item number item of a list into row; true when no later item matters.
+bool take_item(SampleRow &row, int item, std::string_view text)
+{
+    if (item == 2) {
+        row.reading = to_reading(text);
+    } else if (item == 5) {
+        // A longer name is cut; it can never equal a shorter one.
+        std::memcpy(row.quantity, text.data(), std::min(text.size(), sizeof row.quantity - 1));
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
 SampleRow parse_list(std::string_view list)
 {
     SampleRow row{};
     int item = 0;
-    for (std::size_t start = 0; start < list.size();) {
-        // An item ends at a comma, and the whole text at a zero byte.
-        const std::size_t end = byte_search::find_comma_or_zero(list, start);
-        if (end > start) {
-            const std::string_view text = list.substr(start, end - start);
-            if (++item == 2) {
-                row.reading = to_reading(text);
-            } else if (item == 5) {
-                // A longer name is cut; it can never equal a shorter one.
-                std::memcpy(row.quantity, text.data(), std::min(text.size(), sizeof row.quantity - 1));
-                break;
-            }
+    std::size_t start = 0;
+    // Items end at commas, and the whole text at a zero byte.
+    for (std::size_t block = 0; block < list.size(); block += 16)
+        for (unsigned ends = byte_search::commas_or_zeros(list, block); ends != 0; ends &= ends - 1) {
+            const std::size_t end = block + static_cast<std::size_t>(std::countr_zero(ends));
+            if (end > start && take_item(row, ++item, list.substr(start, end - start)))
+                return row;
+            if (list[end] == '\0')
+                return row;
+            start = end + 1;
         }
-        if (end == list.size() || list[end] == '\0')
-            break;
-        start = end + 1;
-    }
+    if (start < list.size())
+        take_item(row, ++item, list.substr(start));
     return row;
 }
 

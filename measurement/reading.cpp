@@ -25,25 +25,24 @@ std::optional<double> short_decimal(std::string_view s)
     const bool negative = !s.empty() && s.front() == '-';
     s.remove_prefix(negative);
     std::uint32_t head = 0, tail = 0; // the first nine digits, and the rest
-    int count = 0, decimals = 0;
-    bool point = false;
-    for (const char c : s) {
-        if (is_digit(c)) {
-            const auto digit = static_cast<std::uint32_t>(c - '0');
-            if (count < 9)
+    int count = 0;
+    std::size_t point = std::string_view::npos;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const auto digit = static_cast<std::uint32_t>(s[i] - '0'); // other bytes wrap to 10 or more
+        if (digit < 10) {
+            if (count++ < 9)
                 head = head * 10 + digit;
             else
                 tail = tail * 10 + digit;
-            ++count;
-            decimals += point;
-        } else if (c == '.' && !point) {
-            point = true;
+        } else if (s[i] == '.' && point == std::string_view::npos) {
+            point = i;
         } else {
             return std::nullopt;
         }
     }
     if (count == 0 || count > 15)
         return std::nullopt;
+    const std::size_t decimals = point == std::string_view::npos ? 0 : s.size() - point - 1;
     const int tail_digits = count > 9 ? count - 9 : 0;
     const double digits = static_cast<std::int32_t>(head) * powers_of_ten[tail_digits] + static_cast<std::int32_t>(tail);
     const double value = digits / powers_of_ten[decimals];

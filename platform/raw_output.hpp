@@ -10,6 +10,6 @@ inline constexpr std::string_view line_end = "\r\n";
 inline constexpr std::string_view line_end = "\n";
 #endif
 
-// Makes out pass its bytes on as they are, line ends included. In text mode
-// Windows sends the end of each block to a console one byte at a time.
-void write_untranslated(std::FILE *out);
+// Makes out pass each block written to it straight on as one write, bytes
+// and line ends as they are. Call it before anything is written to out.
+void write_through(std::FILE *out);

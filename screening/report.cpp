@@ -47,7 +47,7 @@ char *put_line_end(char *out)
 
 } // namespace
 
-Report::Report(std::FILE *out) : out_(out) { write_untranslated(out_); }
+Report::Report(std::FILE *out) : out_(out) { write_through(out_); }
 
 void Report::reading(double value)
 {
