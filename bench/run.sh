@@ -2,6 +2,8 @@
 # Times the release powerscreen against a mawk program that does the same
 # screening and against `wc -l`, on generated exports of each size given
 # (rows; default 35000 1000000 10000000), and measures its peak memory.
+# Where mingw-w64 and Wine are installed it then times powerscreen.exe under
+# Wine against the Linux build, at the sizes of a million rows and more.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -15,6 +17,7 @@ command -v jq >/dev/null || missing+=(jq)
 [ -x /usr/bin/time ] || missing+=(time)
 if [ ${#missing[@]} -gt 0 ]; then
     if [ "$(id -u)" = 0 ]; then
+        echo "bench: installing ${missing[*]} with apt-get"
         apt-get update -q && DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${missing[@]}"
     else
         echo "bench: please install ${missing[*]} (sudo apt-get install ${missing[*]})" >&2
@@ -30,6 +33,9 @@ input=build/bench/drive_c/Users/Zemlor/Desktop/s1.csv
 mkdir -p "$exports" "$(dirname "$input")"
 
 median() { jq -r ".results[] | select(.command == \"$2\") | .median" "$1"; }
+# hyperfine's warnings go here, not into the tables.
+warnings=build/bench/hyperfine-warnings.txt
+: >"$warnings"
 
 printf '\n%10s %12s %12s %12s %10s %10s %10s %10s\n' rows powerscreen mawk "wc -l" "/mawk" "/wc -l" "RSS B/row" "RSS/limit"
 declare -A seconds
@@ -52,7 +58,7 @@ for rows in "${sizes[@]}"; do
     hyperfine -N --style none --warmup 1 --runs "$runs" --export-json "$exports/rows-$rows.json" \
         -n powerscreen "$tool" \
         -n mawk "env LC_ALL=C mawk -f bench/screen.awk $export_file" \
-        -n wc "wc -l $export_file" >/dev/null
+        -n wc "wc -l $export_file" >/dev/null 2>>"$warnings"
     ps=$(median "$exports/rows-$rows.json" powerscreen)
     mawk_s=$(median "$exports/rows-$rows.json" mawk)
     wc_s=$(median "$exports/rows-$rows.json" wc)
@@ -69,3 +75,45 @@ done
 if [ -n "${seconds[1000000]:-}" ] && [ -n "${seconds[10000000]:-}" ]; then
     awk -v a="${seconds[1000000]}" -v b="${seconds[10000000]}" 'BEGIN { printf "\ngrowth from 1M to 10M rows: %.2f times the time\n", b / a }'
 fi
+
+windows_sizes=()
+for rows in "${sizes[@]}"; do [ "$rows" -ge 1000000 ] && windows_sizes+=("$rows"); done
+if ! command -v i686-w64-mingw32-g++-posix >/dev/null || ! command -v wine >/dev/null; then
+    echo "bench: no Windows part (g++-mingw-w64-i686 or wine is not installed)"
+elif [ ${#windows_sizes[@]} -gt 0 ]; then
+    cmake --preset windows >/dev/null
+    cmake --build --preset windows -j "$(nproc)" >/dev/null
+    exe=$PWD/build/windows/powerscreen.exe
+    export WINEPREFIX=$PWD/build/bench/wineprefix WINEDEBUG=-all
+    [ -d "$WINEPREFIX" ] || { wineboot -i && wineserver -w; } >/dev/null 2>&1
+    # One wineserver for every run, so that Wine's start-up is paid once.
+    wineserver -p
+    trap 'wineserver -k' EXIT
+    wine_input=$WINEPREFIX/drive_c/users/Zemlor/Desktop/s1.csv
+    mkdir -p "$(dirname "$wine_input")"
+
+    printf '\n%10s %12s %12s %12s %14s %14s\n' rows linux exe "exe to null" "exe/linux" "null/file"
+    for rows in "${windows_sizes[@]}"; do
+        export_file=$exports/rows-$rows.csv
+        ln -sf "$PWD/$export_file" "$input"
+        ln -sf "$PWD/$export_file" "$wine_input"
+        "$tool" </dev/null >"$exports/linux.out"
+        wine "$exe" </dev/null | tr -d '\r' >"$exports/exe.out"
+        if ! cmp -s "$exports/linux.out" "$exports/exe.out"; then
+            echo "bench: powerscreen.exe and the Linux build disagree on $export_file" >&2
+            exit 1
+        fi
+        runs=10
+        [ "$rows" -ge 5000000 ] && runs=5
+        hyperfine --style none --warmup 1 --runs "$runs" --export-json "$exports/windows-$rows.json" \
+            -n linux "$tool </dev/null >$exports/linux.out" \
+            -n exe "wine $exe </dev/null >$exports/exe.out" \
+            -n null "wine $exe </dev/null >/dev/null" >/dev/null 2>>"$warnings"
+        json=$exports/windows-$rows.json
+        awk -v r="$rows" -v l="$(median "$json" linux)" -v e="$(median "$json" exe)" -v n="$(median "$json" null)" 'BEGIN {
+            printf "%10d %11.4fs %11.4fs %11.4fs %14.3f %14.3f\n", r, l, e, n, e / l, n / e
+        }'
+    done
+fi
+[ -s "$warnings" ] && echo "bench: hyperfine's warnings are in $warnings"
+exit 0

@@ -64,22 +64,25 @@ inline std::size_t find_space(std::string_view text, std::size_t pos)
     return find_space_plain(text, pos);
 }
 
+inline int commas_or_zeros_at(const char *p)
+{
+    const __m128i bytes = load16(p);
+    return _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(',')),
+                                          _mm_cmpeq_epi8(bytes, _mm_setzero_si128())));
+}
+
 inline unsigned commas_or_zeros(std::string_view text, std::size_t pos)
 {
-    __m128i bytes;
     const std::size_t left = text.size() - pos;
-    if (left >= 16) {
-        bytes = load16(text.data() + pos);
-    } else {
-        // The last bytes are copied, so no load reads past the text.
-        char last[16];
-        std::memset(last, 'x', sizeof last);
-        std::memcpy(last, text.data() + pos, left);
-        bytes = load16(last);
-    }
-    const int mask = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(',')),
-                                                    _mm_cmpeq_epi8(bytes, _mm_setzero_si128())));
-    return static_cast<unsigned>(mask);
+    if (left >= 16)
+        return static_cast<unsigned>(commas_or_zeros_at(text.data() + pos));
+    // No load reads past the text: the last sixteen bytes, or a copy.
+    if (text.size() >= 16)
+        return static_cast<unsigned>(commas_or_zeros_at(text.data() + text.size() - 16)) >> (16 - left);
+    char last[16];
+    std::memset(last, 'x', sizeof last);
+    std::memcpy(last, text.data() + pos, left);
+    return static_cast<unsigned>(commas_or_zeros_at(last));
 }
 #else
 inline std::size_t find_space(std::string_view text, std::size_t pos) { return find_space_plain(text, pos); }

@@ -120,14 +120,14 @@ SampleRow parse_list(std::string_view list)
     for (std::size_t block = 0; block < list.size(); block += 16)
         for (unsigned ends = byte_search::commas_or_zeros(list, block); ends != 0; ends &= ends - 1) {
             const std::size_t end = block + static_cast<std::size_t>(std::countr_zero(ends));
-            if (end > start && take_item(row, ++item, list.substr(start, end - start)))
+            if (end > start && take_item(row, ++item, {list.data() + start, end - start}))
                 return row;
             if (list[end] == '\0')
                 return row;
             start = end + 1;
         }
     if (start < list.size())
-        take_item(row, ++item, list.substr(start));
+        take_item(row, ++item, {list.data() + start, list.size() - start});
     return row;
 }
 
