@@ -59,8 +59,9 @@ void check_conversion(const std::uint8_t *data, std::size_t size)
 {
     std::string text(reinterpret_cast<const char *>(data), std::min<std::size_t>(size, 64));
     text.resize(std::strlen(text.c_str()));
-    text.erase(std::find_if(text.begin(), text.end(), [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }),
-               text.end());
+    text.erase(
+        std::find_if(text.begin(), text.end(), [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }),
+        text.end());
     const double expected = std::strtod(text.c_str(), nullptr), got = to_reading(text);
     check(std::isnan(expected) ? std::isnan(got) && std::signbit(got) == std::signbit(expected)
                                : std::memcmp(&expected, &got, sizeof got) == 0,
@@ -106,7 +107,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         std::snprintf(expected, sizeof expected, "%lf", P_list[j]);
         check(is_reading_line(lines[j]), "a reading line is a fixed-point number, inf or nan");
         check(lines[j] == expected, "a reading prints as printf prints it");
-        check(lines[P_list.size() + j] == (P_list[j] > 190.0 ? "1 " : "0 "), "a flag tells whether its reading is above 190");
+        check(lines[P_list.size() + j] == (P_list[j] > 190.0 ? "1 " : "0 "),
+              "a flag tells whether its reading is above 190");
     }
     return 0;
 }

@@ -47,7 +47,10 @@ inline unsigned commas_or_zeros_plain(std::string_view text, std::size_t pos)
 #ifdef __SSE2__
 inline __m128i load16(const char *p) { return _mm_loadu_si128(reinterpret_cast<const __m128i *>(p)); }
 
-inline std::size_t first_set(int mask) { return static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(mask))); }
+inline std::size_t first_set(int mask)
+{
+    return static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(mask)));
+}
 
 inline std::size_t find_space(std::string_view text, std::size_t pos)
 {
@@ -67,8 +70,8 @@ inline std::size_t find_space(std::string_view text, std::size_t pos)
 inline int commas_or_zeros_at(const char *p)
 {
     const __m128i bytes = load16(p);
-    return _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(',')),
-                                          _mm_cmpeq_epi8(bytes, _mm_setzero_si128())));
+    return _mm_movemask_epi8(
+        _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(',')), _mm_cmpeq_epi8(bytes, _mm_setzero_si128())));
 }
 
 inline unsigned commas_or_zeros(std::string_view text, std::size_t pos)

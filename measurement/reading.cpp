@@ -20,7 +20,7 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 // rounds as strtod does. The digits are taken as two 32-bit halves.
 std::optional<double> short_decimal(std::string_view s)
 {
-    static constexpr double powers_of_ten[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7,
+    static constexpr double powers_of_ten[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                                1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     const bool negative = !s.empty() && s.front() == '-';
     s.remove_prefix(negative);
@@ -44,7 +44,8 @@ std::optional<double> short_decimal(std::string_view s)
         return std::nullopt;
     const std::size_t decimals = point == std::string_view::npos ? 0 : s.size() - point - 1;
     const int tail_digits = count > 9 ? count - 9 : 0;
-    const double digits = static_cast<std::int32_t>(head) * powers_of_ten[tail_digits] + static_cast<std::int32_t>(tail);
+    const double digits =
+        static_cast<std::int32_t>(head) * powers_of_ten[tail_digits] + static_cast<std::int32_t>(tail);
     const double value = digits / powers_of_ten[decimals];
     return negative ? -value : value;
 }

@@ -24,10 +24,7 @@ public:
         blocks_[i / block_rows][i % block_rows] = row;
     }
 
-    const SampleRow &operator[](std::size_t i) const
-    {
-        return blocks_[i / block_rows][i % block_rows];
-    }
+    const SampleRow &operator[](std::size_t i) const { return blocks_[i / block_rows][i % block_rows]; }
 
 private:
     void add_block();

@@ -14,7 +14,7 @@ void prefer_large_pages(void *data, std::size_t size)
     const std::uintptr_t first = (begin + page - 1) / page * page;
     const std::uintptr_t last = (begin + size) / page * page;
     if (first < last)
-        (void)madvise(reinterpret_cast<void *>(first), last - first, MADV_HUGEPAGE);
+        (void)madvise(static_cast<char *>(data) + (first - begin), last - first, MADV_HUGEPAGE);
 }
 #else
 void prefer_large_pages(void *, std::size_t) {}

@@ -22,6 +22,8 @@ char *put_millionths(char *out, double value)
         return nullptr;
     // Whole part and millionths apart, so that 32-bit integers hold both.
     auto whole = static_cast<std::int32_t>(magnitude);
+    // Any rounding serves: the check below proves the candidate or refuses it.
+    // NOLINTNEXTLINE(bugprone-incorrect-roundings)
     auto millionths = static_cast<std::int32_t>((magnitude - whole) * 1e6 + 0.5);
     if (millionths == 1000000) {
         ++whole;

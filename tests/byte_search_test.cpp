@@ -17,7 +17,8 @@ TEST(ByteSearch, FastSearchesFindWhatThePlainOnesFind)
                 text[place] = static_cast<char>(byte);
                 for (std::size_t pos = 0; pos <= size; ++pos)
                     if (byte_search::find_space(text, pos) != byte_search::find_space_plain(text, pos) ||
-                        (pos < size && byte_search::commas_or_zeros(text, pos) != byte_search::commas_or_zeros_plain(text, pos))) {
+                        (pos < size &&
+                         byte_search::commas_or_zeros(text, pos) != byte_search::commas_or_zeros_plain(text, pos))) {
                         FAIL() << "size " << size << ", byte " << byte << " at " << place << ", from " << pos;
                     }
             }

@@ -119,7 +119,9 @@ protected:
 
     static void expect_report(const Result &got, const std::string &report)
     {
-        EXPECT_EQ(got.out, report) << "got:\n" << hexdump(got.out.substr(0, 512)) << "\nwanted:\n" << hexdump(report.substr(0, 512));
+        EXPECT_EQ(got.out, report) << "got:\n"
+                                   << hexdump(got.out.substr(0, 512)) << "\nwanted:\n"
+                                   << hexdump(report.substr(0, 512));
         EXPECT_EQ(got.err, "");
         EXPECT_EQ(got.status, 0);
     }
@@ -129,12 +131,14 @@ protected:
     fs::path input_, work_;
 };
 
+// clang-format off
 const std::string sample_export = "\xCA\xB1\xBC\xE4,\xCA\xFD\xD6\xB5,\xB5\xA5\xCE\xBB,\xCF\xE0,\xC1\xBF\r\n" // header
                                   "2021-06-01 00:00:00,185.5,kW,A," + P + "\r\n"
                                   "2021-06-01 00:00:00,41.7,kvar,A," + gbk_reactive_power + "\r\n"
                                   "2021-06-01 00:00:15,200,kW,A," + P + "\r\n"
                                   "2021-06-01 00:00:15,230.1,V,A," + gbk_voltage + "\r\n"
                                   "2021-06-01 00:00:30,190,kW,A," + P + "\r\n";
+// clang-format on
 const std::string sample_report = "185.500000\n200.000000\n190.000000\n0 \n1 \n0 \n";
 
 TEST_F(EndToEnd, ReportsWhateverStdinHolds)
@@ -170,10 +174,12 @@ TEST_F(EndToEnd, ReportsEachExport)
         {"300-digit reading", "h\r\nd t," + std::string(300, '1') + "." + std::string(100, '7') + ",u,v," + P,
          lf(std::strtod((std::string(300, '1') + "." + std::string(100, '7')).c_str(), nullptr)) + "\n1 \n"},
         {"zero and 0x1A bytes",
-         "h\r\nd t,191,u,v," + P + std::string("\0junk", 5) + "\r\nd t,192\x1A,u,v," + P + "\r\nd t,193,u,v," + P + "\x1A\r\n",
+         "h\r\nd t,191,u,v," + P + std::string("\0junk", 5) + "\r\nd t,192\x1A,u,v," + P + "\r\nd t,193,u,v," + P +
+             "\x1A\r\n",
          "191.000000\n192.000000\n1 \n1 \n"},
         {"16 MiB tokens",
-         "h " + std::string(16 << 20, 'x') + " t,195.2,u,v," + P + " d t,200,u,v," + P + "," + std::string(16 << 20, 'y'),
+         "h " + std::string(16 << 20, 'x') + " t,195.2,u,v," + P + " d t,200,u,v," + P + "," +
+             std::string(16 << 20, 'y'),
          "195.200000\n200.000000\n1 \n1 \n"},
         {"5000-byte quantity", "h d t,300,u,v," + P + std::string(4992, 'q') + " d t,150,u,v," + P, "150.000000\n0 \n"},
         {"a million commas", "h d " + std::string(1000000, ',') + "t,191,u,v," + P + std::string(1000000, ','),
@@ -253,9 +259,10 @@ TEST_F(EndToEnd, ReadsAnExportPast2GiB)
         GTEST_SKIP() << "needs 2.2 GiB of disk; set POWERSCREEN_LARGE_FILE_TESTS=1";
     place(std::nullopt);
     // 2.2 GiB of blank lines, then two rows, which only a reader past 2 GiB sees.
-    const std::string make = "{ printf 'h\\r\\n'; yes '                                                               ' | "
-                             "head -c 2362232012; printf 'd t,195.2,u,v," + octal(P) + "\\r\\nd t,150,u,v," +
-                             octal(P) + "\\r\\n'; } >'" + input_.string() + "'";
+    const std::string make =
+        "{ printf 'h\\r\\n'; yes '                                                               ' | "
+        "head -c 2362232012; printf 'd t,195.2,u,v," +
+        octal(P) + "\\r\\nd t,150,u,v," + octal(P) + "\\r\\n'; } >'" + input_.string() + "'";
     ASSERT_EQ(std::system(make.c_str()), 0);
     ASSERT_GT(fs::file_size(input_), std::uintmax_t{2} << 30);
     expect_report(run(), "195.200000\n150.000000\n1 \n0 \n");

@@ -20,10 +20,11 @@ int main(int argc, char **argv)
     const std::string dir = argv[1];
     const long count = std::strtol(argv[2], nullptr, 10);
     std::mt19937_64 random(std::strtoull(argv[3], nullptr, 10));
-    const std::string quantities[] = {gbk_active_power, gbk_active_power, gbk_active_power, gbk_reactive_power,
-                                      gbk_voltage, utf8_active_power, gbk_active_power + "x", ""};
+    const std::string quantities[] = {gbk_active_power, gbk_active_power,  gbk_active_power,       gbk_reactive_power,
+                                      gbk_voltage,      utf8_active_power, gbk_active_power + "x", ""};
     for (long n = 0; n < count; ++n) {
-        std::string bytes = random() % 8 == 0 ? "date time,value,unit,phase,quantity\r\n" : "time,value,unit,phase,quantity\r\n";
+        std::string bytes =
+            random() % 8 == 0 ? "date time,value,unit,phase,quantity\r\n" : "time,value,unit,phase,quantity\r\n";
         const auto rows = 1 + number_texts::below(random, 120);
         for (std::uint64_t i = 0; i < rows; ++i) {
             const std::string reading = number_texts::number_text(random);

@@ -65,12 +65,14 @@ inline std::string halfway(double value, int nudge)
 
 inline std::string hex_text(std::mt19937_64 &random)
 {
+    // clang-format off
     static const std::vector<std::string> fixed = {
         "0x",        "0X",     "0x.",    "0x.p1",    "0xp3",      "0xg",        "0x1p",       "0x1P+",
         "0x1p-",     "0x.8",   "0x8.",   "0x1p-1074", "0x1p-1075", "0x1.8p-1075", "0x1p-1076",  "0x1.fffffffffffff8p1023",
         "0x1.fffffffffffff7ffp1023", "0x1p1024", "0x0.0000000000001p-1022", "0x1.0000000000000800000001p0",
         "0x1.00000000000008p0", "0x1.00000000000018p0", "0x0p99999999999", "0x1p-99999999999", "0x1p99999999999",
     };
+    // clang-format on
     if (random() % 3 == 0)
         return pick(random, fixed);
     static const char hex[] = "0123456789abcdefABCDEF";
@@ -92,6 +94,7 @@ inline std::string hex_text(std::mt19937_64 &random)
 // One reading text, possibly with a sign and trailing bytes.
 inline std::string number_text(std::mt19937_64 &random)
 {
+    // clang-format off
     static const std::vector<std::string> odd = {
         "",   "-",     "+",    "--",   "-+",    "+-",   "-abc", "+x",  "-n",   "--1",  "++1",  ".",   "-.",
         "+.", ".e5",   "e5",   "1e",   "1e+",   "1E-",  "2.5ex", "5.",  ".5",   "1e400", "1e-400", "4.9e-324",
@@ -99,8 +102,10 @@ inline std::string number_text(std::mt19937_64 &random)
         "1e-99999999999999999999", "00000000000000000000000000000001.5", "1.7976931348623157e308",
         "1.7976931348623158e308", "1.7976931348623159e308", "2.2250738585072011e-308", "2.2250738585072014e-308",
     };
-    static const std::vector<std::string> specials = {"inf", "infinity", "infin", "in", "nan", "nan()", "nan(123)",
-                                                      "nan(abc_9)", "nan(", "nan(1", "nan(x y)", "n", "nanx"};
+    // clang-format on
+    static const std::vector<std::string> specials = {"inf",      "infinity", "infin",      "in",   "nan",
+                                                      "nan()",    "nan(123)", "nan(abc_9)", "nan(", "nan(1",
+                                                      "nan(x y)", "n",        "nanx"};
     static const std::vector<std::string> tails = {"kW", "x", "e", "e+", ".", "..", "0x", "\xD3\xD0", "\xB9\xA6", "-1"};
     std::string text;
     switch (below(random, 12)) {

@@ -71,14 +71,18 @@ TEST_F(Reader, PairsTokensAndTakesItemsTwoAndFive)
         {"header and lone token", "h d", {}},
         {"whitespace kinds", "h\r\n\r\nd\tt,1\v\f \r\n d  \t t,2,u,v," + P + "\r\n", {{1, ""}, {2, P}}},
         {"header with a blank shifts the pairs", "date time\r\nd t,1,u,v,A\r\nd t,2,u,v,B\r\n", {{0, ""}, {0, ""}}},
-        {"lines without blanks: every other line", "h\nx,1,u,v,A\ny,2,u,v,B\nz,3,u,v,C\nw,4,u,v,D\n", {{2, "B"}, {4, "D"}}},
+        {"lines without blanks: every other line",
+         "h\nx,1,u,v,A\ny,2,u,v,B\nz,3,u,v,C\nw,4,u,v,D\n",
+         {{2, "B"}, {4, "D"}}},
         {"zero byte ends the quantity", "h d t,5,u,v," + P + std::string("\0X", 2), {{5, P}}},
         {"zero byte ends the list", "h d " + std::string("t,5\0,9,u,v,", 11) + P, {{5, ""}}},
         {"zero byte first", "h d " + std::string("\0t,5,u,v,", 9) + P, {{0, ""}}},
         {"zero bytes in the skipped token", std::string("h d\0x t,5,u,v,", 14) + P, {{5, P}}},
         {"byte 0x1A is data", "h d t,7,u,v," + P + "\x1A" + " d t,8,u,v," + P, {{7, P + "\x1A"}, {8, P}}},
         {"29-byte quantity kept whole", "h d t,1,u,v," + std::string(29, 'q'), {{1, std::string(29, 'q')}}},
-        {"longer quantity cut to 29 bytes", "h d t,1,u,v," + P + std::string(5000, 'q'), {{1, P + std::string(21, 'q')}}},
+        {"longer quantity cut to 29 bytes",
+         "h d t,1,u,v," + P + std::string(5000, 'q'),
+         {{1, P + std::string(21, 'q')}}},
     };
     for (const auto &c : cases)
         for (const std::size_t chunk : {1u, 2u, 3u, 7u, 64u, 1u << 20}) {

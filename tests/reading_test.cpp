@@ -2,7 +2,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <random>
 #include <string>
 
@@ -20,7 +19,8 @@ void expect_same_as_strtod(const std::string &text)
     SCOPED_TRACE("text: " + text.substr(0, 60));
     const double expected = std::strtod(text.c_str(), nullptr);
     const double got = to_reading(text);
-    EXPECT_EQ(std::memcmp(&expected, &got, sizeof got), 0) << lf(got) << " != " << lf(expected);
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(got), std::bit_cast<std::uint64_t>(expected))
+        << lf(got) << " != " << lf(expected);
 }
 
 TEST(Reading, ConvertsAsGlibc)

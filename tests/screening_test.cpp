@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -51,6 +52,7 @@ std::string screen(const std::vector<Input> &rows)
 }
 
 const std::string P = gbk_active_power;
+constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 
 TEST(Screening, SelectsActivePowerAndFlagsAboveTheThreshold)
 {
@@ -65,7 +67,7 @@ TEST(Screening, SelectsActivePowerAndFlagsAboveTheThreshold)
         {"threshold is strict",
          {{190, P}, {190.000001, P}, {0, P}, {-250, P}, {190.0000000000001, P}},
          "190.000000\n190.000001\n0.000000\n-250.000000\n190.000000\n0 \n1 \n0 \n0 \n1 \n"},
-        {"inf and nan", {{INFINITY, P}, {-INFINITY, P}, {NAN, P}, {-NAN, P}}, "inf\n-inf\nnan\n-nan\n1 \n0 \n0 \n0 \n"},
+        {"inf and nan", {{HUGE_VAL, P}, {-HUGE_VAL, P}, {nan, P}, {-nan, P}}, "inf\n-inf\nnan\n-nan\n1 \n0 \n0 \n0 \n"},
         {"other texts never match",
          {{200, utf8_active_power}, {200, P.substr(0, 4)}, {200, P + "x"}, {200, ""}, {200, "x" + P}},
          ""},
@@ -117,8 +119,7 @@ TEST(Screening, PrintsGeneratedReadingsAsPrintfDoes)
         std::memcpy(&any, &bits, sizeof any);
         values.insert(values.end(), {static_cast<double>(k % 100000) / 100, static_cast<double>(k) / 1e6,
                                      -static_cast<double>(k) / 1e7, static_cast<double>(k % 4096) / 128,
-                                     static_cast<double>(k) / 1048576, 1e9 - static_cast<double>(k % 1000) / 1e6,
-                                     any});
+                                     static_cast<double>(k) / 1048576, 1e9 - static_cast<double>(k % 1000) / 1e6, any});
     }
     std::FILE *out = scratch_file();
     Report report(out);
