@@ -10,20 +10,8 @@ cd "$(dirname "$0")/.."
 sizes=("$@")
 [ ${#sizes[@]} -gt 0 ] || sizes=(35000 1000000 10000000)
 
-missing=()
-command -v hyperfine >/dev/null || missing+=(hyperfine)
-command -v mawk >/dev/null || missing+=(mawk)
-command -v jq >/dev/null || missing+=(jq)
-[ -x /usr/bin/time ] || missing+=(time)
-if [ ${#missing[@]} -gt 0 ]; then
-    if [ "$(id -u)" = 0 ]; then
-        echo "bench: installing ${missing[*]} with apt-get"
-        apt-get update -q && DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${missing[@]}"
-    else
-        echo "bench: please install ${missing[*]} (sudo apt-get install ${missing[*]})" >&2
-        exit 1
-    fi
-fi
+. tests/packages.sh
+need_packages bench cmake g++ libfast-float-dev hyperfine mawk jq time
 
 cmake --preset bench >/dev/null
 cmake --build --preset bench -j "$(nproc)" >/dev/null

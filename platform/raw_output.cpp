@@ -3,14 +3,33 @@
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
+#else
+#include <stdio.h>
 #endif
+
+namespace {
+
+int descriptor(std::FILE *out)
+{
+#ifdef _WIN32
+    return _fileno(out);
+#else
+    return fileno(out);
+#endif
+}
+
+} // namespace
 
 void write_through(std::FILE *out)
 {
-    // msvcrt breaks a block for a console into one write a byte unless the
-    // stream is unbuffered, and in text mode it translates line ends.
+    // A stream in memory has no descriptor, and keeps its buffer.
+    if (descriptor(out) < 0)
+        return;
+    // The report buffers whole blocks. Buffered, stdio would break them: msvcrt
+    // into one write a byte for a console, glibc into one write a line for a
+    // terminal.
     (void)std::setvbuf(out, nullptr, _IONBF, 0);
 #ifdef _WIN32
-    (void)_setmode(_fileno(out), _O_BINARY);
+    (void)_setmode(descriptor(out), _O_BINARY); // the report writes its own CR LF
 #endif
 }

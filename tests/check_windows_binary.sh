@@ -1,8 +1,9 @@
 #!/bin/sh
 # Checks that the given powerscreen.exe is a 32-bit console program that
-# needs no DLL beyond Windows' own and can use 4 GiB of address space.
+# needs no DLL beyond Windows' own, can use 4 GiB of address space and, when
+# a version is given, carries it in its version resource.
 set -eu
-exe=$1
+exe=$1 version=${2:-}
 description=$(file -b "$exe")
 case $description in
 "PE32 executable (console) Intel 80386"*) ;;
@@ -17,4 +18,9 @@ for dll in $dlls; do
     *) echo "needs a DLL that Windows lacks: $dll" >&2; exit 1 ;;
     esac
 done
-echo "$description; DLLs:" $dlls
+if [ -n "$version" ]; then
+    # The resource's texts are UTF-16.
+    strings -e l "$exe" | grep -A1 -x ProductVersion | grep -qx "$version" ||
+        { echo "no ProductVersion $version in the version resource" >&2; exit 1; }
+fi
+echo "$description; DLLs:" $dlls${version:+; version $version}

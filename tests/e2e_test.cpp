@@ -15,6 +15,7 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -282,6 +283,50 @@ TEST_F(EndToEnd, TellsABrokenPipe)
         EXPECT_EQ(read(err), "");
         EXPECT_EQ(read(status), "141\n");
     }
+}
+
+// Whether a line of strace's log is a write of the report: one whose bytes
+// start a line of it, or one of a single byte, as msvcrt used to write.
+bool is_report_write(const std::string &line)
+{
+    const std::size_t call = line.find("write(");
+    if (call == std::string::npos)
+        return false;
+    if (line.ends_with(", 1) = 1"))
+        return true;
+    const std::size_t quote = line.find(", \"", call);
+    if (quote == std::string::npos)
+        return false;
+    std::string_view bytes = std::string_view(line).substr(quote + 3);
+    for (const std::string_view start : {"0 \\", "1 \\", "inf\\", "-inf\\", "nan\\", "-nan\\"})
+        if (bytes.starts_with(start))
+            return true;
+    if (bytes.starts_with('-'))
+        bytes.remove_prefix(1);
+    const std::size_t point = bytes.find_first_not_of("0123456789");
+    return point > 0 && point != std::string_view::npos && bytes.substr(point, 8).size() == 8 && bytes[point] == '.' &&
+           bytes.substr(point + 1, 6).find_first_not_of("0123456789") == std::string_view::npos &&
+           bytes[point + 7] == '\\';
+}
+
+TEST_F(EndToEnd, WritesTheReportToAConsoleInBlocks)
+{
+    // Wine gives a program a console when its stdout is a character device;
+    // script(1) gives the Linux build a terminal.
+    place(generated_export(100000)); // 880 kB of report
+    const std::string log = (work_ / "writes").string();
+    const std::string traced =
+        "ASAN_OPTIONS=detect_leaks=0 strace -f -o '" + log + "' -e trace=write " + env("POWERSCREEN_CMD") + " <&-";
+    const std::string command = !env("POWERSCREEN_UNDER_WINE").empty()
+                                    ? traced + " >/dev/null"
+                                    : "script -qec \"" + traced + " >/dev/tty\" /dev/null >/dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    std::ifstream in(log);
+    int writes = 0;
+    for (std::string line; std::getline(in, line);)
+        writes += is_report_write(line);
+    EXPECT_GT(writes, 0);
+    EXPECT_LT(writes, 50) << "the report went out in small writes";
 }
 
 // The command that starts the program under a wrapper.

@@ -1,39 +1,98 @@
 #!/usr/bin/env bash
 # Builds and runs every test: the Linux build, the same suite under ASan and
-# UBSan, and when the cross compiler and Wine are installed, the unit tests
-# as Windows programs, powerscreen.exe end to end and the replay of both
-# builds, all under Wine. POWERSCREEN_LARGE_FILE_TESTS=1 adds an export of 2.2 GiB.
-#   --strict  warnings are errors, and missing Windows tools fail the run
+# UBSan, and on the Windows build under Wine the unit tests as Windows
+# programs, powerscreen.exe end to end and the replay of both builds; then
+# builds both packages and checks what they hold. Run as root it first
+# installs what it lacks. POWERSCREEN_LARGE_FILE_TESTS=1 adds an export of
+# 2.2 GiB and, under Wine, one that fills the 32-bit address space.
+#   --strict      warnings are errors
+#   --linux-only  leave out everything Windows (the summary says so)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. tests/packages.sh
 
-strict=0
-[ "${1:-}" = --strict ] && strict=1
-args=()
-[ $strict = 1 ] && args+=(-DCMAKE_COMPILE_WARNING_AS_ERROR=ON)
+strict=0 linux_only=0
+for arg; do
+    case $arg in
+    --strict) strict=1 ;;
+    --linux-only) linux_only=1 ;;
+    *) echo "usage: tests/run_all.sh [--strict] [--linux-only]" >&2; exit 2 ;;
+    esac
+done
+
+packages=(cmake g++ libgtest-dev libfast-float-dev strace file util-linux)
+[ $linux_only = 1 ] || packages+=(g++-mingw-w64-i686 wine wine32:i386)
+need_packages run_all "${packages[@]}"
+
+# Every configure says it, so no build tree keeps an earlier run's choice.
+werror=(-DCMAKE_COMPILE_WARNING_AS_ERROR=$([ $strict = 1 ] && echo ON || echo OFF))
 jobs=$(nproc)
-wine=()
+logs=build/run_all
+rm -rf "$logs"
+mkdir -p "$logs"
+groups=() failed=0
 
-if command -v i686-w64-mingw32-g++ >/dev/null && command -v wine >/dev/null; then
-    cmake --preset windows "${args[@]}"
+# run_group NAME PRESET: runs one ctest preset and notes how it went.
+run_group() {
+    local log=$logs/$2.log
+    if ctest --preset "$2" 2>&1 | tee "$log"; then
+        groups+=("$1: $(grep -E 'tests passed' "$log")")
+    else
+        groups+=("$1: FAILED: $(grep -E 'tests passed' "$log" || echo 'ctest did not finish')")
+        failed=1
+    fi
+    cp "build/$2/Testing/Temporary/LastTest.log" "$logs/$2.last.log" 2>/dev/null || true
+}
+
+if [ $linux_only = 0 ]; then
+    cmake --preset windows "${werror[@]}"
     cmake --build --preset windows -j "$jobs"
-    cmake --preset windows-test "${args[@]}"
+    cmake --preset windows-test "${werror[@]}"
     cmake --build --preset windows-test -j "$jobs"
-    ctest --preset windows-test
+    run_group "Windows build, unit tests as .exe under Wine" windows-test
     wine=(-DPOWERSCREEN_WINE_EXE="$PWD/build/windows/powerscreen.exe"
           -DPOWERSCREEN_WINE_REPLAY="$PWD/build/windows-test/tests/replay.exe")
-elif [ $strict = 1 ]; then
-    echo "run_all: i686-w64-mingw32-g++ or wine is missing" >&2
-    exit 1
 else
-    echo "SKIPPED: the Windows tests (i686-w64-mingw32-g++ or wine is not installed)"
     wine=(-DPOWERSCREEN_WINE_EXE= -DPOWERSCREEN_WINE_REPLAY=)
 fi
 
-cmake --preset test "${args[@]}" "${wine[@]}"
+cmake --preset test "${werror[@]}" "${wine[@]}"
 cmake --build --preset test -j "$jobs"
-ctest --preset test
+run_group "Linux build, unit and end-to-end$([ $linux_only = 1 ] || echo '; powerscreen.exe end to end and the replay, under Wine')" test
 
-cmake --preset asan "${args[@]}"
+cmake --preset asan "${werror[@]}"
 cmake --build --preset asan -j "$jobs"
-ctest --preset asan
+run_group "Linux build under ASan and UBSan, unit and end-to-end" asan
+
+packages_result="the packages: not built (--linux-only)"
+if [ $linux_only = 0 ]; then
+    if cmake --workflow --preset package-linux >"$logs/package-linux.log" 2>&1 &&
+        cmake --workflow --preset package-windows >"$logs/package-windows.log" 2>&1 &&
+        sh tests/check_packages.sh "$PWD/build/test/tests/replay" "$PWD/build/test/wineprefix"; then
+        packages_result="the packages: built, and hold what they should"
+    else
+        packages_result="the packages: FAILED (logs in $logs)"
+        failed=1
+    fi
+fi
+
+echo
+echo "==== Summary"
+for group in "${groups[@]}"; do echo "  $group"; done
+echo "  $packages_result"
+[ $linux_only = 0 ] || echo "  not run: every Windows test (--linux-only)"
+echo "Skipped tests, with their reasons:"
+# A GoogleTest skip prints "file:line: Skipped", its reason, then
+# "[  SKIPPED ] Name (time)"; ctest's log starts each test with "n/m Testing: name".
+for last in "$logs"/*.last.log; do
+    build=$(basename "$last" .last.log)
+    tr -d '\r' <"$last" | awk -v build="$build" '
+        /^[0-9]+\/[0-9]+ Testing: / { test = $3; next }
+        /: Skipped$/ { want = 1; reason = ""; next }
+        want && !/^\[  SKIPPED \]/ { reason = $0; want = 0; next }
+        /^\[  SKIPPED \] [^ ]+ \([0-9]+ ms\)$/ {
+            printf "  [%s] %s: %s\n", test == $4 ? build : build "/" test, $4, reason
+            want = 0
+        }'
+done | sort -u
+exit $failed

@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Builds powerscreen to read the bundled sample export and runs it (press
+# Enter to end). Run as root it first installs what the build lacks.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+. tests/packages.sh
+need_packages demo cmake g++ libfast-float-dev
+cmake --preset demo >/dev/null
+cmake --build --preset demo -j "$(nproc)" >/dev/null
+exec build/demo/powerscreen
