@@ -34,7 +34,7 @@ groups=() failed=0
 
 # run_group NAME PRESET: runs one ctest preset and notes how it went.
 run_group() {
-    local log=$logs/$2.log
+    local log=$logs/$2.log total bad
     if ctest --preset "$2" 2>&1 | tee "$log"; then
         groups+=("$1: $(grep -E 'tests passed' "$log")")
     else
@@ -42,7 +42,11 @@ run_group() {
         failed=1
     fi
     cp "build/$2/Testing/Temporary/LastTest.log" "$logs/$2.last.log" 2>/dev/null || true
+    total=$(sed -n 's/.* tests failed out of \([0-9]*\)$/\1/p' "$log")
+    bad=$(sed -n 's/.*, \([0-9]*\) tests failed out of .*/\1/p' "$log")
+    tests_run=$((tests_run + ${total:-0})) tests_failed=$((tests_failed + ${bad:-0}))
 }
+tests_run=0 tests_failed=0
 
 if [ $linux_only = 0 ]; then
     cmake --preset windows "${werror[@]}"
@@ -95,4 +99,5 @@ for last in "$logs"/*.last.log; do
             want = 0
         }'
 done | sort -u
+echo "ctest: $((tests_run - tests_failed)) passed, $tests_failed failed"
 exit $failed
