@@ -92,10 +92,6 @@ private:
     int error_ = 0;
 };
 
-} // namespace
-
-namespace {
-
 // Puts item number item of a list into row; true when no later item matters.
 bool take_item(SampleRow &row, int item, std::string_view text)
 {

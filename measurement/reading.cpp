@@ -141,12 +141,10 @@ double hex_magnitude(std::string_view s)
     return round_binary(mantissa, exponent, sticky);
 }
 
-} // namespace
-
-double to_reading(std::string_view text)
+// Every other text. Apart from short_decimal, so that the common path keeps
+// clear of this one's registers and stack.
+[[gnu::noinline]] double any_reading(std::string_view text)
 {
-    if (const std::optional<double> value = short_decimal(text))
-        return *value;
     // strtod takes one sign, '+' included; fast_float takes no '+'.
     const bool negative = !text.empty() && text.front() == '-';
     if (!text.empty() && (text.front() == '-' || text.front() == '+'))
@@ -159,4 +157,13 @@ double to_reading(std::string_view text)
     else if (fast_float::from_chars(text.data(), text.data() + text.size(), value).ec != std::errc())
         return 0.0;
     return negative ? -value : value;
+}
+
+} // namespace
+
+double to_reading(std::string_view text)
+{
+    if (const std::optional<double> value = short_decimal(text))
+        return *value;
+    return any_reading(text);
 }
