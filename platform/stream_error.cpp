@@ -11,7 +11,7 @@ int stream_error()
 {
     const int saved = errno;
 #ifdef _WIN32
-    // msvcrt calls both of these EINVAL, "Invalid argument".
+    // msvcrt turns each of these into EINVAL, "Invalid argument".
     switch (GetLastError()) {
     case ERROR_BROKEN_PIPE:
     case ERROR_NO_DATA:

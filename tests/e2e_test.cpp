@@ -285,6 +285,11 @@ TEST_F(EndToEnd, TellsABrokenPipe)
     }
 }
 
+std::size_t leading_digits(std::string_view text)
+{
+    return std::min(text.find_first_not_of("0123456789"), text.size());
+}
+
 // Whether a line of strace's log is a write of the report: one whose bytes
 // start a line of it, or one of a single byte, as msvcrt used to write.
 bool is_report_write(const std::string &line)
@@ -301,12 +306,12 @@ bool is_report_write(const std::string &line)
     for (const std::string_view start : {"0 \\", "1 \\", "inf\\", "-inf\\", "nan\\", "-nan\\"})
         if (bytes.starts_with(start))
             return true;
+    // A reading line: digits, a point, six digits, then strace's escape of the line end.
     if (bytes.starts_with('-'))
         bytes.remove_prefix(1);
-    const std::size_t point = bytes.find_first_not_of("0123456789");
-    return point > 0 && point != std::string_view::npos && bytes.substr(point, 8).size() == 8 && bytes[point] == '.' &&
-           bytes.substr(point + 1, 6).find_first_not_of("0123456789") == std::string_view::npos &&
-           bytes[point + 7] == '\\';
+    const std::size_t whole = leading_digits(bytes);
+    return whole > 0 && bytes.substr(whole, 1) == "." && leading_digits(bytes.substr(whole + 1)) == 6 &&
+           bytes.substr(whole + 7, 1) == "\\";
 }
 
 TEST_F(EndToEnd, WritesTheReportToAConsoleInBlocks)
