@@ -13,7 +13,9 @@
 
 #include "measurement/export_reader.hpp"
 #include "measurement/reading.hpp"
+#include "screening/config.hpp"
 #include "screening/passes.hpp"
+#include "tests/plain_reader.hpp"
 
 namespace {
 
@@ -26,6 +28,12 @@ void check(bool ok, const char *what)
 }
 
 // -?[0-9]+\.[0-9]{6}|-?inf|-?nan
+bool same_reading(double expected, double got)
+{
+    return std::isnan(expected) ? std::isnan(got) && std::signbit(got) == std::signbit(expected)
+                                : std::memcmp(&expected, &got, sizeof got) == 0;
+}
+
 bool is_reading_line(std::string_view line)
 {
     if (!line.empty() && line.front() == '-')
@@ -63,9 +71,7 @@ void check_conversion(const std::uint8_t *data, std::size_t size)
         std::find_if(text.begin(), text.end(), [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }),
         text.end());
     const double expected = std::strtod(text.c_str(), nullptr), got = to_reading(text);
-    check(std::isnan(expected) ? std::isnan(got) && std::signbit(got) == std::signbit(expected)
-                               : std::memcmp(&expected, &got, sizeof got) == 0,
-          "to_reading equals strtod");
+    check(same_reading(expected, got), "to_reading equals strtod");
 }
 
 } // namespace
@@ -100,7 +106,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     std::free(report_bytes);
 
     const std::vector<std::string_view> lines = lines_of(text);
-    check(P_list.size() <= sample_count, "at most one selected reading per row");
+    const std::vector<plain_reader::Row> rows = plain_reader::rows_of({reinterpret_cast<const char *>(data), size});
+    check(sample_count == rows.size(), "one row per token pair after the header");
+    std::vector<double> expected_P;
+    for (const plain_reader::Row &row : rows)
+        if (row.quantity == active_power_name)
+            expected_P.push_back(row.reading);
+    check(P_list.size() == expected_P.size(), "every active-power row is selected, and no other");
+    for (std::size_t j = 0; j < P_list.size(); ++j)
+        check(same_reading(expected_P[j], P_list[j]), "a selected reading is its row's, as strtod reads it");
     check(lines.size() == 2 * P_list.size(), "one flag line per reading line");
     for (std::size_t j = 0; j < P_list.size(); ++j) {
         char expected[400];

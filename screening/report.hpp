@@ -7,6 +7,9 @@
 // out in one write, with the host's line ends.
 class Report {
 public:
+    // The most bytes that one block holds.
+    static constexpr std::size_t block_size = std::size_t{1} << 16;
+
     explicit Report(std::FILE *out);
     Report(const Report &) = delete;
     Report &operator=(const Report &) = delete;
@@ -27,7 +30,7 @@ private:
     void flush();
 
     std::FILE *out_;
-    char buf_[1 << 16];
+    char buf_[block_size];
     std::size_t used_ = 0;
     int error_ = 0;
 };

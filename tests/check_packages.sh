@@ -1,11 +1,13 @@
-#!/bin/sh
+#!/usr/bin/env bash
 # Checks that the two packages hold the program, the README, the changelog
-# and the sample export, and that the exe from the ZIP, run under Wine on
-# that sample, prints what the Linux build prints for it and the README
-# shows.
+# and the sample export, and that the program from each, run on that
+# sample, exits 0 with nothing on stderr and prints what the Linux build
+# prints for it and the README shows: the exe from the ZIP under Wine, with
+# CR LF line ends; the Linux binary from the tarball with drive C: mounted
+# in a mount namespace of its own.
 #   check_packages.sh REPLAY WINEPREFIX
 # REPLAY is the Linux test build's replay; WINEPREFIX a booted Wine prefix.
-set -eu
+set -euo pipefail
 replay=$1
 export WINEPREFIX="$2" WINEDEBUG=-all
 version=$(sed -n 's/^ *VERSION \([0-9.]*\)$/\1/p' CMakeLists.txt)
@@ -14,7 +16,7 @@ tgz=build/release/powerscreen-$version-linux-x86_64.tar.gz
 
 # expect_files PACKAGE FILE...: the package holds these files and no others.
 expect_files() {
-    package=$1
+    local package=$1 got wanted
     shift
     got=$(cmake -E tar tf "$package" | grep -v '/$' | sort)
     wanted=$(for file; do echo "$file"; done | sort)
@@ -28,20 +30,42 @@ expect_files "$tgz" $linux/bin/powerscreen $doc/README.md $doc/CHANGELOG.md $doc
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-(cd "$work" && cmake -E tar xf "$OLDPWD/$zip")
+(cd "$work" && cmake -E tar xf "$OLDPWD/$zip" && cmake -E tar xf "$OLDPWD/$tgz")
 cmp "$work/$win/doc/sample/s1.csv" sample/C/Users/Zemlor/Desktop/s1.csv
+cmp "$work/$doc/sample/s1.csv" sample/C/Users/Zemlor/Desktop/s1.csv
 sh tests/check_windows_binary.sh "$work/$win/bin/powerscreen.exe" "$version"
 
+# The report on the sample: the Linux build's, which the README shows as the
+# demo's output.
 mkdir -p "$work/sample" "$work/linux"
 cp sample/C/Users/Zemlor/Desktop/s1.csv "$work/sample/"
 "$replay" "$work/sample" "$work/linux" >/dev/null
+report=$work/linux/s1.csv
+awk '/This is what it prints:$/ { f = 1; next } f == 1 && /^```$/ { f = 2; next } f == 2 && /^```$/ { exit } f == 2' \
+    README.md >"$work/readme.out"
+cmp "$work/readme.out" "$report"
+
+# expect_run NAME OUT ERR STATUS WANTED: a run exited 0, said nothing on
+# stderr and wrote exactly the bytes of WANTED.
+expect_run() {
+    [ "$4" = 0 ] || { echo "$1 exited with status $4" >&2; exit 1; }
+    [ ! -s "$3" ] || { echo "$1 wrote on stderr:" >&2; cat "$3" >&2; exit 1; }
+    cmp "$2" "$5" || { echo "$1 printed another report" >&2; exit 1; }
+}
+
 desktop=$WINEPREFIX/drive_c/users/Zemlor/Desktop
 mkdir -p "$desktop"
 cp "$work/$win/doc/sample/s1.csv" "$desktop/s1.csv"
-wine "$work/$win/bin/powerscreen.exe" </dev/null | tr -d '\r' >"$work/exe.out"
+status=0
+wine "$work/$win/bin/powerscreen.exe" </dev/null >"$work/exe.out" 2>"$work/exe.err" || status=$?
 rm -f "$desktop/s1.csv"
-cmp "$work/exe.out" "$work/linux/s1.csv"
-# The README shows that report as the demo's output.
-awk '/This is what it prints:$/ { f = 1; next } f == 1 && /^```$/ { f = 2; next } f == 2 && /^```$/ { exit } f == 2' \
-    README.md | cmp - "$work/exe.out"
-echo "packages: $zip and $tgz hold what they should; the exe from the ZIP prints $(wc -l <"$work/exe.out") lines, as the Linux build does"
+sed 's/$/\r/' "$report" >"$work/crlf.out"
+expect_run "the exe from the ZIP" "$work/exe.out" "$work/exe.err" $status "$work/crlf.out"
+
+status=0
+unshare --mount --map-root-user sh -c 'mount -t tmpfs tmpfs /mnt && mkdir -p /mnt/c/Users/Zemlor/Desktop &&
+    cp "$1" /mnt/c/Users/Zemlor/Desktop/s1.csv && exec "$2" </dev/null' \
+    sh "$work/$doc/sample/s1.csv" "$work/$linux/bin/powerscreen" >"$work/tgz.out" 2>"$work/tgz.err" || status=$?
+expect_run "the binary from the tarball" "$work/tgz.out" "$work/tgz.err" $status "$report"
+
+echo "packages: $zip and $tgz hold what they should; the program from each prints the sample's $(wc -l <"$report") lines"

@@ -6,7 +6,9 @@
 //   POWERSCREEN_UNDER_WINE  set when it is the Windows program under Wine,
 //                           whose lines end in CR LF
 //   POWERSCREEN_SANITIZED   set when it is built with sanitizers
+#include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -14,6 +16,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include "bytes.hpp"
+#include "generated_export.hpp"
 #include "line_ends.hpp"
 
 namespace {
@@ -32,6 +36,8 @@ std::string env(const char *name)
     const char *value = std::getenv(name);
     return value != nullptr ? value : "";
 }
+
+bool under_wine() { return !env("POWERSCREEN_UNDER_WINE").empty(); }
 
 const std::string P = gbk_active_power;
 
@@ -56,8 +62,8 @@ class EndToEnd : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (env("POWERSCREEN_CMD").empty())
-            GTEST_SKIP() << "POWERSCREEN_CMD is not set";
+        // Run bare, with nothing to test, the binary fails rather than passes.
+        ASSERT_NE(env("POWERSCREEN_CMD"), "") << "POWERSCREEN_CMD is not set";
         input_ = env("POWERSCREEN_INPUT");
         std::string dir = (fs::temp_directory_path() / "powerscreen-e2e-XXXXXX").string();
         ASSERT_NE(mkdtemp(dir.data()), nullptr);
@@ -102,7 +108,7 @@ protected:
                                     err.string() + "'";
         const int status = std::system(command.c_str());
         Result result{read(out), read(err), WIFEXITED(status) ? WEXITSTATUS(status) : -1};
-        if (!env("POWERSCREEN_UNDER_WINE").empty()) {
+        if (under_wine()) {
             result.out = from_crlf(result.out);
             result.err = from_crlf(result.err);
         }
@@ -127,6 +133,17 @@ protected:
         EXPECT_EQ(got.status, 0);
     }
 
+    // Text with the line ends that the program under test writes.
+    static std::string host_lines(const std::string &text)
+    {
+        if (!under_wine())
+            return text;
+        std::string crlf;
+        for (const char c : text)
+            crlf += c == '\n' ? "\r\n" : std::string(1, c);
+        return crlf;
+    }
+
     static std::string shown_prefix() { return "powerscreen: " + env("POWERSCREEN_SHOWN_PATH") + ": "; }
 
     fs::path input_, work_;
@@ -148,6 +165,94 @@ TEST_F(EndToEnd, ReportsWhateverStdinHolds)
         SCOPED_TRACE(stdin_redirect);
         place(sample_export);
         expect_report(run(stdin_redirect), sample_report);
+    }
+}
+
+// The program, started with a stdin that the test holds open.
+class Started {
+public:
+    explicit Started(const std::string &command)
+    {
+        int ends[2];
+        if (pipe(ends) != 0)
+            throw std::runtime_error("no pipe");
+        pid_ = fork();
+        if (pid_ == 0) {
+            dup2(ends[0], STDIN_FILENO);
+            close(ends[0]);
+            close(ends[1]);
+            execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char *>(nullptr));
+            _exit(127);
+        }
+        close(ends[0]);
+        key_ = ends[1];
+    }
+    Started(const Started &) = delete;
+    Started &operator=(const Started &) = delete;
+    ~Started()
+    {
+        if (key_ >= 0)
+            (void)press_key();
+    }
+
+    bool running()
+    {
+        int status = 0;
+        if (status_ == -1 && waitpid(pid_, &status, WNOHANG) == pid_)
+            status_ = status;
+        return status_ == -1;
+    }
+
+    // Sends a line, then waits for the end; the exit status, or -1.
+    int press_key()
+    {
+        // A program that is already gone must not take the test with it.
+        struct sigaction ignore {
+        }, saved{};
+        ignore.sa_handler = SIG_IGN;
+        sigaction(SIGPIPE, &ignore, &saved);
+        (void)!write(key_, "\n", 1);
+        sigaction(SIGPIPE, &saved, nullptr);
+        close(key_);
+        key_ = -1;
+        int status = 0;
+        if (status_ == -1 && waitpid(pid_, &status, 0) == pid_)
+            status_ = status;
+        return status_ != -1 && WIFEXITED(status_) ? WEXITSTATUS(status_) : -1;
+    }
+
+private:
+    pid_t pid_;
+    int key_ = -1, status_ = -1;
+};
+
+TEST_F(EndToEnd, WaitsForAKeyAfterItsLastWord)
+{
+    const struct {
+        const char *what;
+        std::optional<std::string> bytes;
+        std::string out, err;
+        int status;
+    } cases[] = {
+        {"a report", sample_export, sample_report, "", 0},
+        {"a missing file", std::nullopt, "", shown_prefix() + "No such file or directory\n", 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        place(c.bytes);
+        const fs::path out = work_ / "out", err = work_ / "err";
+        Started program("exec " + env("POWERSCREEN_CMD") + " >'" + out.string() + "' 2>'" + err.string() + "'");
+        const std::string want_out = host_lines(c.out), want_err = host_lines(c.err);
+        bool said = false;
+        for (int tries = 0; tries < 3000 && !said && program.running(); ++tries) {
+            said = read(out) == want_out && read(err) == want_err;
+            if (!said)
+                usleep(10000);
+        }
+        EXPECT_TRUE(said) << "stdout:\n" << hexdump(read(out)) << "\nstderr:\n" << read(err);
+        usleep(300000);
+        EXPECT_TRUE(program.running()) << "it ended without waiting for a key";
+        EXPECT_EQ(program.press_key(), c.status);
     }
 }
 
@@ -193,32 +298,15 @@ TEST_F(EndToEnd, ReportsEachExport)
     }
 }
 
-// Row i of a generated export: its reading, and whether it is active power.
-std::string generated_reading(int i) { return std::to_string(150 + i % 80) + "." + std::to_string(i % 10); }
-bool generated_active(int i) { return i % 5 < 2; }
-
-// An export of rows rows, two in five of them active power.
-std::string generated_export(int rows)
+TEST_F(EndToEnd, ReportsAllOfAnExportPastTheTablesBlocks)
 {
-    std::string bytes = "time,value,unit,phase,quantity\r\n";
-    for (int i = 0; i < rows; ++i)
-        bytes += "2021-06-01 00:00:00," + generated_reading(i) + ",kW,A," +
-                 (generated_active(i) ? P : gbk_reactive_power) + "\r\n";
-    return bytes;
-}
-
-TEST_F(EndToEnd, ReportsAllOfALargeExport)
-{
-    std::string readings, flags;
-    for (int i = 0; i < 100000; ++i)
-        if (generated_active(i)) {
-            readings += generated_reading(i) + "00000\n";
-            flags += std::stod(generated_reading(i)) > 190 ? "1 \n" : "0 \n";
-        }
-    place(generated_export(100000));
+    place(generated::export_bytes(generated::past_two_blocks));
     const Result got = run();
-    EXPECT_EQ(std::count(got.out.begin(), got.out.end(), '\n'), 80000);
-    expect_report(got, readings + flags);
+    const std::string wanted = generated::report(generated::past_two_blocks);
+    EXPECT_EQ(got.out.size(), wanted.size());
+    EXPECT_TRUE(got.out == wanted) << "the report differs";
+    EXPECT_EQ(got.err, "");
+    EXPECT_EQ(got.status, 0);
 }
 
 TEST_F(EndToEnd, TellsAMissingFile)
@@ -235,9 +323,8 @@ TEST_F(EndToEnd, TellsADirectoryAtThePath)
     place_directory();
     const Result got = run();
     EXPECT_EQ(got.out, "");
-    EXPECT_EQ(got.err.rfind(shown_prefix(), 0), 0u) << got.err;
-    EXPECT_GT(got.err.size(), shown_prefix().size() + 1) << "no reason given";
-    EXPECT_EQ(std::count(got.err.begin(), got.err.end(), '\n'), 1);
+    // Linux opens a directory and fails to read it; Windows does not open it.
+    EXPECT_EQ(got.err, shown_prefix() + (under_wine() ? "Permission denied\n" : "Is a directory\n"));
     EXPECT_EQ(got.status, 1);
 }
 
@@ -249,8 +336,10 @@ TEST_F(EndToEnd, TellsAFailedWrite)
     EXPECT_EQ(full.status, 1);
 
     // Wine hands a program whose stdout the shell closed a stdout of its own.
-    if (env("POWERSCREEN_UNDER_WINE").empty()) {
-        EXPECT_NE(run("<&-", ">&-").status, 0);
+    if (!under_wine()) {
+        const Result closed = run("<&-", ">&-");
+        EXPECT_EQ(closed.err, "powerscreen: write error: Bad file descriptor\n");
+        EXPECT_EQ(closed.status, 1);
     }
 }
 
@@ -271,12 +360,12 @@ TEST_F(EndToEnd, ReadsAnExportPast2GiB)
 
 TEST_F(EndToEnd, TellsABrokenPipe)
 {
-    place(generated_export(100000)); // more report than a pipe holds
+    place(generated::export_bytes(100000)); // more report than a pipe holds
     const fs::path err = work_ / "err", status = work_ / "status";
     const std::string command = "{ " + env("POWERSCREEN_CMD") + " <&- 2>'" + err.string() + "'; echo $? >'" +
                                 status.string() + "'; } | head -c 1 >/dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0);
-    if (!env("POWERSCREEN_UNDER_WINE").empty()) {
+    if (under_wine()) {
         EXPECT_EQ(from_crlf(read(err)), "powerscreen: write error: Broken pipe\n");
         EXPECT_EQ(read(status), "1\n");
     } else { // SIGPIPE ends it, as it ends other Unix filters.
@@ -318,13 +407,12 @@ TEST_F(EndToEnd, WritesTheReportToAConsoleInBlocks)
 {
     // Wine gives a program a console when its stdout is a character device;
     // script(1) gives the Linux build a terminal.
-    place(generated_export(100000)); // 880 kB of report
+    place(generated::export_bytes(100000)); // 550 kB of report
     const std::string log = (work_ / "writes").string();
     const std::string traced =
         "ASAN_OPTIONS=detect_leaks=0 strace -f -o '" + log + "' -e trace=write " + env("POWERSCREEN_CMD") + " <&-";
-    const std::string command = !env("POWERSCREEN_UNDER_WINE").empty()
-                                    ? traced + " >/dev/null"
-                                    : "script -qec \"" + traced + " >/dev/tty\" /dev/null >/dev/null";
+    const std::string command =
+        under_wine() ? traced + " >/dev/null" : "script -qec \"" + traced + " >/dev/tty\" /dev/null >/dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0);
     std::ifstream in(log);
     int writes = 0;
@@ -341,19 +429,27 @@ TEST_F(EndToEnd, TellsAReadErrorMidFile)
 {
     if (std::system("command -v strace >/dev/null") != 0)
         GTEST_FAIL() << "strace is not installed";
-    place(generated_export(100000)); // 4 MB: the third read is mid-file
-    // LeakSanitizer cannot run under ptrace; -f follows Wine into its loader.
-    const Result got = run_command(wrapped("ASAN_OPTIONS=detect_leaks=0 strace -f -o /dev/null -P '" + input_.string() +
-                                           "' -e trace=read -e inject=read:error=EIO:when=3+"));
-    EXPECT_EQ(got.out, "");
-    EXPECT_EQ(got.err, shown_prefix() + "Input/output error\n");
-    EXPECT_EQ(got.status, 1);
+    place(generated::export_bytes(100000)); // 4 MB: the third read is mid-file
+    // The reason is the read's own, not a stock one.
+    const struct {
+        const char *error, *reason;
+    } cases[] = {{"EIO", "Input/output error"}, {"ENOSPC", "No space left on device"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.error);
+        // LeakSanitizer cannot run under ptrace; -f follows Wine into its loader.
+        const Result got =
+            run_command(wrapped("ASAN_OPTIONS=detect_leaks=0 strace -f -o /dev/null -P '" + input_.string() +
+                                "' -e trace=read -e inject=read:error=" + c.error + ":when=3+"));
+        EXPECT_EQ(got.out, "");
+        EXPECT_EQ(got.err, shown_prefix() + c.reason + "\n");
+        EXPECT_EQ(got.status, 1);
+    }
 }
 
 TEST_F(EndToEnd, TellsWhenMemoryRunsOut)
 {
     std::string wrapper;
-    if (!env("POWERSCREEN_UNDER_WINE").empty()) {
+    if (under_wine()) {
         // No cap holds Wine, so the rows fill the 32-bit address space: 40 bytes each, 4.8 GB in all.
         if (env("POWERSCREEN_LARGE_FILE_TESTS").empty())
             GTEST_SKIP() << "needs 4 GiB of memory; set POWERSCREEN_LARGE_FILE_TESTS=1";
@@ -362,7 +458,7 @@ TEST_F(EndToEnd, TellsWhenMemoryRunsOut)
     } else {
         if (!env("POWERSCREEN_SANITIZED").empty())
             GTEST_SKIP() << "a sanitizer reserves more address space than the cap";
-        place(generated_export(2000000)); // 96 MB of rows
+        place(generated::export_bytes(2000000)); // 96 MB of rows
         wrapper = "prlimit --as=67108864 ";
     }
     const Result got = run_command(wrapper + env("POWERSCREEN_CMD"));

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "bytes.hpp"
+#include "generated_export.hpp"
 #include "measurement/export_reader.hpp"
 
 namespace {
@@ -91,22 +92,25 @@ TEST_F(Reader, PairsTokensAndTakesItemsTwoAndFive)
         }
 }
 
-TEST_F(Reader, KeepsEveryRowOfALargeFile)
+TEST_F(Reader, KeepsEveryRowPastTheTablesBlocks)
 {
-    std::string bytes = "time,value,unit,phase,quantity\r\n";
-    for (int i = 0; i < 100000; ++i)
-        bytes += "2021-06-01 00:00:00," + std::to_string(i) + ",kW,A," + (i % 5 < 2 ? P : gbk_voltage) + "\r\n";
-    const std::vector<Row> rows = read(bytes, 4096);
-    ASSERT_EQ(rows.size(), 100000u);
-    EXPECT_EQ(rows[0], (Row{0, P}));
-    EXPECT_EQ(rows[65536], (Row{65536, P}));
-    EXPECT_EQ(rows[99999], (Row{99999, gbk_voltage}));
+    const std::vector<Row> rows = read(generated::export_bytes(generated::past_two_blocks), 1u << 16);
+    ASSERT_EQ(rows.size(), generated::past_two_blocks);
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (rows[i] != Row{generated::reading(i), generated::quantity(i)}) {
+            ADD_FAILURE() << "row " << i << " is " << ::testing::PrintToString(rows[i]);
+            break;
+        }
 }
 
 TEST_F(Reader, ReportsWhyTheFileCouldNotBeRead)
 {
     EXPECT_EQ(load_samples("no/such/export.csv"), ENOENT);
-    EXPECT_NE(load_samples("."), 0) << "a directory";
+#ifdef _WIN32
+    EXPECT_EQ(load_samples("."), EACCES) << "a directory does not open";
+#else
+    EXPECT_EQ(load_samples("."), EISDIR) << "a directory opens, and its read fails";
+#endif
     EXPECT_EQ(sample_count, 0u);
 }
 

@@ -9,11 +9,17 @@ mkdir -p "$work/in" "$work/linux" "$work/windows"
 cp "$corpus"/* "$work/in/"
 "$make_exports" "$work/in" 4000 1
 cd "$work"
-linux_summary=$("$linux_replay" in linux)
+"$linux_replay" in linux >linux.summary
 # Relative paths: Wine maps the working directory to a drive of its own.
-windows_summary=$("$wine" "$windows_replay" in windows | tr -d '\r')
-echo "Linux:   $linux_summary"
-echo "Windows: $windows_summary"
-differing=$(diff -rq --strip-trailing-cr linux windows | wc -l)
-echo "reports that differ: $differing"
-[ "$differing" = 0 ] && [ "$linux_summary" = "$windows_summary" ] || { diff -r --strip-trailing-cr linux windows | head -40; exit 1; }
+"$wine" "$windows_replay" in windows >windows.summary
+echo "Linux:   $(cat linux.summary)"
+echo "Windows: $(tr -d '\r' <windows.summary)"
+# diff says 1 when the reports differ, and more when it could not compare them.
+status=0
+diff -rq --strip-trailing-cr linux windows >differing.txt || status=$?
+[ $status -le 1 ] || { echo "diff failed with status $status" >&2; exit 1; }
+echo "reports that differ: $(wc -l <differing.txt)"
+if [ $status = 1 ] || [ "$(cat linux.summary)" != "$(tr -d '\r' <windows.summary)" ]; then
+    diff -r --strip-trailing-cr linux windows | head -40
+    exit 1
+fi

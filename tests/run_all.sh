@@ -32,16 +32,34 @@ rm -rf "$logs"
 mkdir -p "$logs"
 groups=() failed=0
 
-# run_group NAME PRESET: runs one ctest preset and notes how it went.
+# run_group NAME PRESET [TEST...]: runs one ctest preset and notes how it
+# went. It fails when one of the named tests is not among those that ran,
+# or when an end-to-end binary passed without running a single test.
 run_group() {
-    local log=$logs/$2.log total bad
-    if ctest --preset "$2" 2>&1 | tee "$log"; then
-        groups+=("$1: $(grep -E 'tests passed' "$log")")
+    local name=$1 preset=$2 log=$logs/$2.log total bad result missing=() test empty
+    shift 2
+    if ctest --preset "$preset" 2>&1 | tee "$log"; then
+        result=$(grep -E 'tests passed' "$log")
     else
-        groups+=("$1: FAILED: $(grep -E 'tests passed' "$log" || echo 'ctest did not finish')")
+        result="FAILED: $(grep -E 'tests passed' "$log" || echo 'ctest did not finish')"
         failed=1
     fi
-    cp "build/$2/Testing/Temporary/LastTest.log" "$logs/$2.last.log" 2>/dev/null || true
+    cp "build/$preset/Testing/Temporary/LastTest.log" "$logs/$preset.last.log" 2>/dev/null || true
+    for test; do
+        grep -qE "Test +#[0-9]+: $test \." "$log" || missing+=("$test")
+    done
+    if [ ${#missing[@]} -gt 0 ]; then
+        result="FAILED: not run: ${missing[*]}; $result"
+        failed=1
+    fi
+    empty=$(tr -d '\r' <"$logs/$preset.last.log" 2>/dev/null | awk '
+        /^[0-9]+\/[0-9]+ Testing: / { test = $3; next }
+        test ~ /^e2e_/ && /^\[  PASSED  \] 0 tests/ { print test }' | sort -u || true)
+    if [ -n "$empty" ]; then
+        result="FAILED: ran no test: $empty; $result"
+        failed=1
+    fi
+    groups+=("$name: $result")
     total=$(sed -n 's/.* tests failed out of \([0-9]*\)$/\1/p' "$log")
     bad=$(sed -n 's/.*, \([0-9]*\) tests failed out of .*/\1/p' "$log")
     tests_run=$((tests_run + ${total:-0})) tests_failed=$((tests_failed + ${bad:-0}))
@@ -62,17 +80,20 @@ fi
 
 cmake --preset test "${werror[@]}" "${wine[@]}"
 cmake --build --preset test -j "$jobs"
-run_group "Linux build, unit and end-to-end$([ $linux_only = 1 ] || echo '; powerscreen.exe end to end and the replay, under Wine')" test
+windows_tests=()
+[ $linux_only = 1 ] || windows_tests=(wine_prefix windows_binary e2e_wine replay_linux_vs_windows)
+run_group "Linux build, unit and end-to-end$([ $linux_only = 1 ] || echo '; powerscreen.exe end to end and the replay, under Wine')" \
+    test glibc_expected_is_current e2e_linux "${windows_tests[@]}"
 
 cmake --preset asan "${werror[@]}"
 cmake --build --preset asan -j "$jobs"
-run_group "Linux build under ASan and UBSan, unit and end-to-end" asan
+run_group "Linux build under ASan and UBSan, unit and end-to-end" asan e2e_linux
 
 packages_result="the packages: not built (--linux-only)"
 if [ $linux_only = 0 ]; then
     if cmake --workflow --preset package-linux >"$logs/package-linux.log" 2>&1 &&
         cmake --workflow --preset package-windows >"$logs/package-windows.log" 2>&1 &&
-        sh tests/check_packages.sh "$PWD/build/test/tests/replay" "$PWD/build/test/wineprefix"; then
+        bash tests/check_packages.sh "$PWD/build/test/tests/replay" "$PWD/build/test/wineprefix"; then
         packages_result="the packages: built, and hold what they should"
     else
         packages_result="the packages: FAILED (logs in $logs)"

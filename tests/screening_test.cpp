@@ -1,20 +1,26 @@
+#include <algorithm>
 #include <bit>
 #include <cerrno>
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <random>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "bytes.hpp"
+#include "generated_export.hpp"
 #include "glibc_cases.hpp"
 #include "line_ends.hpp"
 #include "measurement/samples.hpp"
+#include "platform/raw_output.hpp"
 #include "screening/passes.hpp"
 
 namespace {
@@ -23,6 +29,16 @@ struct Input {
     double reading;
     std::string quantity;
 };
+
+// Everything written to a scratch file, which is then closed.
+std::string read_back(std::FILE *file)
+{
+    std::string bytes(static_cast<std::size_t>(std::ftell(file)), '\0');
+    std::rewind(file);
+    EXPECT_EQ(std::fread(bytes.data(), 1, bytes.size(), file), bytes.size());
+    std::fclose(file);
+    return bytes;
+}
 
 // The report that the four passes give for these rows.
 std::string screen(const std::vector<Input> &rows)
@@ -41,14 +57,24 @@ std::string screen(const std::vector<Input> &rows)
     const std::vector<double> P_list = select_active_power(report);
     print_flags(classify(P_list), report);
     EXPECT_EQ(report.close(), 0);
-    std::string bytes(static_cast<std::size_t>(std::ftell(out)), '\0');
-    std::rewind(out);
-    EXPECT_EQ(std::fread(bytes.data(), 1, bytes.size(), out), bytes.size());
-    std::fclose(out);
 #ifdef _WIN32
-    bytes = from_crlf(bytes);
+    return from_crlf(read_back(out));
+#else
+    return read_back(out);
 #endif
-    return bytes;
+}
+
+// Where two texts first differ, with the bytes around it.
+std::string first_difference(const std::string &got, const std::string &wanted)
+{
+    const std::size_t at = static_cast<std::size_t>(
+        std::mismatch(got.begin(), got.begin() + static_cast<std::ptrdiff_t>(std::min(got.size(), wanted.size())),
+                      wanted.begin())
+            .first -
+        got.begin());
+    const std::size_t from = at < 32 ? 0 : at - 32;
+    return std::to_string(at) + "; got:\n" + hexdump(got.substr(from, 64)) + "\nwanted:\n" +
+           hexdump(wanted.substr(from, 64));
 }
 
 const std::string P = gbk_active_power;
@@ -89,19 +115,76 @@ TEST(Screening, PrintsReadingsAsGlibcPrintfDoes)
     }
 }
 
-TEST(Screening, KeepsEveryActivePowerRow)
+TEST(Screening, KeepsEveryActivePowerRowPastTheTablesBlocks)
 {
     std::vector<Input> rows;
-    std::string readings, flags;
-    for (int i = 0; i < 100000; ++i) {
-        const bool active = i % 5 < 2;
-        rows.push_back({static_cast<double>(i % 400), active ? P : gbk_voltage});
-        if (active) {
-            readings += std::to_string(i % 400) + ".000000\n";
-            flags += i % 400 > 190 ? "1 \n" : "0 \n";
+    for (std::size_t i = 0; i < generated::past_two_blocks; ++i)
+        rows.push_back({generated::reading(i), generated::quantity(i)});
+    const std::string got = screen(rows), wanted = generated::report(generated::past_two_blocks);
+    EXPECT_EQ(got.size(), wanted.size());
+    EXPECT_TRUE(got == wanted) << "first difference at byte " << first_difference(got, wanted);
+}
+
+// The glibc case with the longest line of those that pass, or with a line
+// of this length.
+const GlibcCase &glibc_line(const std::function<bool(const GlibcCase &)> &passes)
+{
+    const GlibcCase *found = nullptr;
+    for (const GlibcCase &c : glibc_cases)
+        if (passes(c) && (found == nullptr || std::strlen(c.printed) > std::strlen(found->printed)))
+            found = &c;
+    if (found == nullptr)
+        throw std::logic_error("no such line in the glibc table");
+    return *found;
+}
+
+const GlibcCase &glibc_line(std::size_t length)
+{
+    return glibc_line([&](const GlibcCase &c) { return std::strlen(c.printed) == length; });
+}
+
+TEST(Screening, KeepsTheLongestLinesWholeAtTheBlockEdge)
+{
+    const GlibcCase &longest = glibc_line([](const GlibcCase &) { return true; });
+    const GlibcCase &longest_positive = glibc_line([](const GlibcCase &c) { return c.printed[0] != '-'; });
+    // Below 10^9 in magnitude a line has at most 17 bytes.
+    const GlibcCase &longest_below_1e9 =
+        glibc_line([](const GlibcCase &c) { return std::fabs(std::bit_cast<double>(c.bits)) < 1e9; });
+    const std::size_t flag_line = 2 + line_end.size(),
+                      long_line = std::strlen(longest_positive.printed) + line_end.size();
+    const std::size_t shortest_reading = 8 + line_end.size(), longest_reading = 17 + line_end.size();
+
+    std::FILE *out = scratch_file();
+    std::string wanted;
+    const auto reading = [&](Report &report, const GlibcCase &c) {
+        report.reading(std::bit_cast<double>(c.bits));
+        wanted += std::string(c.printed) + std::string(line_end);
+    };
+    // For each room left in a block, a new report fills the block up to that
+    // room, long lines last, then writes the longest lines.
+    for (std::size_t room = 0; room < std::strlen(longest.printed) + 32; ++room) {
+        SCOPED_TRACE("room " + std::to_string(room));
+        Report report(out);
+        const std::size_t fill = Report::block_size - room;
+        const std::size_t long_lines = (fill - shortest_reading) / long_line;
+        std::size_t rest = fill - long_lines * long_line;
+        for (; rest > longest_reading; rest -= flag_line) {
+            report.flag(0);
+            wanted += "0 " + std::string(line_end);
         }
+        reading(report, glibc_line(rest - line_end.size()));
+        for (std::size_t i = 0; i < long_lines; ++i)
+            reading(report, longest_positive);
+        reading(report, longest);
+        reading(report, longest_positive);
+        reading(report, longest_below_1e9);
+        report.flag(1);
+        wanted += "1 " + std::string(line_end);
+        ASSERT_EQ(report.close(), 0);
     }
-    EXPECT_EQ(screen(rows), readings + flags);
+    const std::string got = read_back(out);
+    EXPECT_EQ(got.size(), wanted.size());
+    EXPECT_TRUE(got == wanted) << "first difference at byte " << first_difference(got, wanted);
 }
 
 // glibc's own printf, on values too many to keep as data.
