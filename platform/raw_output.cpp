@@ -1,10 +1,13 @@
 #include "raw_output.hpp"
 
+#include <cstdint>
+
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
 #else
 #include <stdio.h>
+#include <sys/stat.h>
 #endif
 
 namespace {
@@ -32,4 +35,18 @@ void write_through(std::FILE *out)
 #ifdef _WIN32
     (void)_setmode(descriptor(out), _O_BINARY); // the report writes its own CR LF
 #endif
+}
+
+std::size_t write_limit(std::FILE *out)
+{
+    const int fd = descriptor(out);
+    if (fd < 0)
+        return SIZE_MAX;
+#ifdef _WIN32
+    const bool device = _isatty(fd) != 0;
+#else
+    struct stat st {};
+    const bool device = fstat(fd, &st) == 0 && S_ISCHR(st.st_mode);
+#endif
+    return device ? device_write_limit : SIZE_MAX;
 }

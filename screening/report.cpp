@@ -1,5 +1,6 @@
 #include "report.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -49,7 +50,7 @@ char *put_line_end(char *out)
 
 } // namespace
 
-Report::Report(std::FILE *out) : out_(out) { write_through(out_); }
+Report::Report(std::FILE *out) : out_(out), capacity_(std::min(block_size, write_limit(out))) { write_through(out_); }
 
 void Report::reading(double value)
 {
@@ -80,7 +81,7 @@ int Report::close()
 
 void Report::make_room()
 {
-    if (sizeof buf_ - used_ < longest_line)
+    if (capacity_ - used_ < longest_line)
         flush();
 }
 

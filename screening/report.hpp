@@ -4,7 +4,8 @@
 #include <cstdio>
 
 // The console report, written through one buffer in blocks that each reach
-// out in one write, with the host's line ends.
+// out in one write, with the host's line ends. A block to a character
+// device is cut to the size that one write to it may carry.
 class Report {
 public:
     // The most bytes that one block holds.
@@ -30,6 +31,7 @@ private:
     void flush();
 
     std::FILE *out_;
+    std::size_t capacity_; // of buf_, for this out_
     char buf_[block_size];
     std::size_t used_ = 0;
     int error_ = 0;

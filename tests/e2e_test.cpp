@@ -16,6 +16,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -374,52 +375,84 @@ TEST_F(EndToEnd, TellsABrokenPipe)
     }
 }
 
-std::size_t leading_digits(std::string_view text)
+// One write(2) that strace logged with -f -xx: its process, descriptor and bytes.
+struct LoggedWrite {
+    std::string pid, fd, bytes;
+};
+
+// The writes of an strace log, a call cut by another thread included.
+std::vector<LoggedWrite> logged_writes(const std::string &log)
 {
-    return std::min(text.find_first_not_of("0123456789"), text.size());
+    std::vector<LoggedWrite> writes;
+    std::istringstream in(log);
+    for (std::string line; std::getline(in, line);) {
+        const std::size_t call = line.find(" write(");
+        const std::size_t quote = line.find(", \"", call);
+        if (call == std::string::npos || quote == std::string::npos)
+            continue;
+        LoggedWrite write{line.substr(0, call), line.substr(call + 7, quote - call - 7), {}};
+        for (std::size_t i = quote + 3; line.compare(i, 2, "\\x") == 0; i += 4)
+            write.bytes += static_cast<char>(std::stoi(line.substr(i + 2, 2), nullptr, 16));
+        writes.push_back(write);
+    }
+    return writes;
 }
 
-// Whether a line of strace's log is a write of the report: one whose bytes
-// start a line of it, or one of a single byte, as msvcrt used to write.
-bool is_report_write(const std::string &line)
+// The writes of the report in an strace log: those of the process and
+// descriptor that wrote its first line, from that write on.
+std::vector<LoggedWrite> report_writes(const std::string &log, const std::string &report)
 {
-    const std::size_t call = line.find("write(");
-    if (call == std::string::npos)
-        return false;
-    if (line.ends_with(", 1) = 1"))
-        return true;
-    const std::size_t quote = line.find(", \"", call);
-    if (quote == std::string::npos)
-        return false;
-    std::string_view bytes = std::string_view(line).substr(quote + 3);
-    for (const std::string_view start : {"0 \\", "1 \\", "inf\\", "-inf\\", "nan\\", "-nan\\"})
-        if (bytes.starts_with(start))
-            return true;
-    // A reading line: digits, a point, six digits, then strace's escape of the line end.
-    if (bytes.starts_with('-'))
-        bytes.remove_prefix(1);
-    const std::size_t whole = leading_digits(bytes);
-    return whole > 0 && bytes.substr(whole, 1) == "." && leading_digits(bytes.substr(whole + 1)) == 6 &&
-           bytes.substr(whole + 7, 1) == "\\";
+    const std::string first_line = report.substr(0, report.find('\n') + 1);
+    const std::vector<LoggedWrite> writes = logged_writes(log);
+    const auto first = std::find_if(writes.begin(), writes.end(),
+                                    [&](const LoggedWrite &w) { return w.bytes.starts_with(first_line); });
+    std::vector<LoggedWrite> report_writes;
+    std::copy_if(first, writes.end(), std::back_inserter(report_writes),
+                 [&](const LoggedWrite &w) { return w.pid == first->pid && w.fd == first->fd; });
+    return report_writes;
 }
 
-TEST_F(EndToEnd, WritesTheReportToAConsoleInBlocks)
+// The command that runs the program under strace, logging its writes whole.
+std::string traced_writes(const std::string &log)
+{
+    return "ASAN_OPTIONS=detect_leaks=0 strace -f -s 70000 -xx -o '" + log + "' -e trace=write " +
+           env("POWERSCREEN_CMD") + " <&-";
+}
+
+TEST_F(EndToEnd, WritesTheReportToAConsoleInBlocksThatItTakes)
 {
     // Wine gives a program a console when its stdout is a character device;
     // script(1) gives the Linux build a terminal.
-    place(generated::export_bytes(100000)); // 550 kB of report
+    const std::size_t rows = 100000; // 550 kB of report
+    place(generated::export_bytes(rows));
     const std::string log = (work_ / "writes").string();
-    const std::string traced =
-        "ASAN_OPTIONS=detect_leaks=0 strace -f -o '" + log + "' -e trace=write " + env("POWERSCREEN_CMD") + " <&-";
-    const std::string command =
-        under_wine() ? traced + " >/dev/null" : "script -qec \"" + traced + " >/dev/tty\" /dev/null >/dev/null";
+    const std::string command = under_wine()
+                                    ? traced_writes(log) + " >/dev/null"
+                                    : "script -qec \"" + traced_writes(log) + " >/dev/tty\" /dev/null >/dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0);
-    std::ifstream in(log);
-    int writes = 0;
-    for (std::string line; std::getline(in, line);)
-        writes += is_report_write(line);
-    EXPECT_GT(writes, 0);
-    EXPECT_LT(writes, 50) << "the report went out in small writes";
+
+    const std::string report = host_lines(generated::report(rows));
+    std::string written;
+    const std::vector<LoggedWrite> writes = report_writes(read(log), report);
+    for (std::size_t i = 0; i < writes.size(); ++i) {
+        EXPECT_LE(writes[i].bytes.size(), 32767U) << "write " << i << " is larger than a Windows 7 console takes";
+        written += writes[i].bytes;
+    }
+    EXPECT_EQ(written, report) << "got:\n"
+                               << hexdump(written.substr(0, 512)) << "\nwanted:\n"
+                               << hexdump(report.substr(0, 512));
+    EXPECT_LT(writes.size(), 50U) << "the report went out in small writes";
+}
+
+TEST_F(EndToEnd, WritesNothingAfterAFailedWrite)
+{
+    const std::size_t rows = 100000; // many writes' worth, to a device that takes none
+    place(generated::export_bytes(rows));
+    const std::string log = (work_ / "writes").string(), err = (work_ / "err").string();
+    const int status = std::system((traced_writes(log) + " >/dev/full 2>'" + err + "'").c_str());
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 1);
+    EXPECT_EQ(read(err), host_lines("powerscreen: write error: No space left on device\n"));
+    EXPECT_EQ(report_writes(read(log), host_lines(generated::report(rows))).size(), 1U);
 }
 
 // The command that starts the program under a wrapper.
