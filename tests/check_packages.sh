@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Checks that the two packages hold the program, the README, the changelog
-# and the sample export, and that the program from each, run on that
-# sample, exits 0 with nothing on stderr and prints what the Linux build
-# prints for it and the README shows: the exe from the ZIP under Wine, with
-# CR LF line ends; the Linux binary from the tarball with drive C: mounted
-# in a mount namespace of its own.
+# Checks that the two packages hold the program, stripped, the README, the
+# changelog and the sample export, the ZIP's texts with CR LF line ends for
+# Notepad; and that the program from each, run on that sample, exits 0 with
+# nothing on stderr and prints what the Linux build prints for it and the
+# README shows: the exe from the ZIP under Wine, with CR LF line ends; the
+# Linux binary from the tarball with drive C: mounted in a mount namespace
+# of its own.
 #   check_packages.sh REPLAY WINEPREFIX
 # REPLAY is the Linux test build's replay; WINEPREFIX a booted Wine prefix.
 set -euo pipefail
@@ -23,7 +24,7 @@ expect_files() {
     [ "$got" = "$wanted" ] || { printf '%s holds:\n%s\nnot:\n%s\n' "$package" "$got" "$wanted" >&2; exit 1; }
 }
 win=powerscreen-$version-win32
-expect_files "$zip" $win/bin/powerscreen.exe $win/doc/README.md $win/doc/CHANGELOG.md $win/doc/sample/s1.csv
+expect_files "$zip" $win/powerscreen.exe $win/README.txt $win/CHANGELOG.txt $win/sample/s1.csv
 linux=powerscreen-$version-linux-x86_64
 doc=$linux/share/doc/powerscreen
 expect_files "$tgz" $linux/bin/powerscreen $doc/README.md $doc/CHANGELOG.md $doc/sample/s1.csv
@@ -31,9 +32,25 @@ expect_files "$tgz" $linux/bin/powerscreen $doc/README.md $doc/CHANGELOG.md $doc
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 (cd "$work" && cmake -E tar xf "$OLDPWD/$zip" && cmake -E tar xf "$OLDPWD/$tgz")
-cmp "$work/$win/doc/sample/s1.csv" sample/C/Users/Zemlor/Desktop/s1.csv
+cmp "$work/$win/sample/s1.csv" sample/C/Users/Zemlor/Desktop/s1.csv
 cmp "$work/$doc/sample/s1.csv" sample/C/Users/Zemlor/Desktop/s1.csv
-sh tests/check_windows_binary.sh "$work/$win/bin/powerscreen.exe" "$version"
+sh tests/check_windows_binary.sh "$work/$win/powerscreen.exe" "$version"
+
+# Both programs are stripped: the exe of its debugging sections, the Linux
+# binary (built without them) of its symbols.
+sections=$(i686-w64-mingw32-objdump -h "$work/$win/powerscreen.exe")
+! grep -E ' \.z?debug' <<<"$sections" || { echo "the exe is not stripped" >&2; exit 1; }
+file -b "$work/$linux/bin/powerscreen" | grep -q ', stripped' || { echo "the Linux binary is not stripped" >&2; exit 1; }
+
+# expect_crlf FILE: every line of FILE ends in CR LF, the last one included.
+expect_crlf() {
+    [ "$(tail -c 2 "$1" | od -An -tx1 | tr -d ' ')" = 0d0a ] || { echo "$1 does not end in CR LF" >&2; exit 1; }
+    [ "$(tr -cd '\n' <"$1" | wc -c)" = "$(grep -c $'\r$' "$1")" ] || { echo "$1 has a bare LF" >&2; exit 1; }
+}
+expect_crlf "$work/$win/README.txt"
+expect_crlf "$work/$win/CHANGELOG.txt"
+cmp "$work/$win/CHANGELOG.txt" <(sed 's/$/\r/' CHANGELOG.md)
+grep -qx "Version $version"$'\r' "$work/$win/README.txt" || { echo "README.txt does not name version $version" >&2; exit 1; }
 
 # The report on the sample: the Linux build's, which the README shows as the
 # demo's output.
@@ -55,9 +72,9 @@ expect_run() {
 
 desktop=$WINEPREFIX/drive_c/users/Zemlor/Desktop
 mkdir -p "$desktop"
-cp "$work/$win/doc/sample/s1.csv" "$desktop/s1.csv"
+cp "$work/$win/sample/s1.csv" "$desktop/s1.csv"
 status=0
-wine "$work/$win/bin/powerscreen.exe" </dev/null >"$work/exe.out" 2>"$work/exe.err" || status=$?
+wine "$work/$win/powerscreen.exe" </dev/null >"$work/exe.out" 2>"$work/exe.err" || status=$?
 rm -f "$desktop/s1.csv"
 sed 's/$/\r/' "$report" >"$work/crlf.out"
 expect_run "the exe from the ZIP" "$work/exe.out" "$work/exe.err" $status "$work/crlf.out"
