@@ -111,7 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     std::vector<double> expected_P;
     for (const plain_reader::Row &row : rows)
         if (row.quantity == active_power_name)
-            expected_P.push_back(row.reading);
+            expected_P.push_back(std::strtod(row.reading.c_str(), nullptr));
     check(P_list.size() == expected_P.size(), "every active-power row is selected, and no other");
     for (std::size_t j = 0; j < P_list.size(); ++j)
         check(same_reading(expected_P[j], P_list[j]), "a selected reading is its row's, as strtod reads it");

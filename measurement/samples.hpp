@@ -16,12 +16,13 @@ class SampleTable {
 public:
     static constexpr std::size_t block_rows = std::size_t{1} << 18; // 10 MiB
 
-    // Stores a row at index i; rows are stored in order from index 0.
-    void store(std::size_t i, const SampleRow &row)
+    // The place of the row at index i, for it to be filled in; rows are
+    // placed in order from index 0.
+    SampleRow &slot(std::size_t i)
     {
         if (i / block_rows == blocks_.size())
             add_block();
-        blocks_[i / block_rows][i % block_rows] = row;
+        return blocks_[i / block_rows][i % block_rows];
     }
 
     const SampleRow &operator[](std::size_t i) const { return blocks_[i / block_rows][i % block_rows]; }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,7 +9,7 @@
 namespace plain_reader {
 
 struct Row {
-    double reading = 0.0; // strtod of the second item; 0 without one
+    std::string reading; // the second item's text, or empty
     std::string quantity; // the fifth item whole, or empty
 };
 
@@ -53,7 +52,7 @@ inline Row row_of(std::string_view list)
 
     Row row;
     if (items.size() >= 2)
-        row.reading = std::strtod(items[1].c_str(), nullptr);
+        row.reading = items[1];
     if (items.size() >= 5)
         row.quantity = items[4];
     return row;

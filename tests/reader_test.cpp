@@ -2,6 +2,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,8 @@
 #include "bytes.hpp"
 #include "generated_export.hpp"
 #include "measurement/export_reader.hpp"
+#include "measurement/reading.hpp"
+#include "plain_reader.hpp"
 
 namespace {
 
@@ -49,6 +52,26 @@ protected:
 
 const std::string P = gbk_active_power;
 
+// Bytes drawn from those that the reader tells apart, in runs of each.
+std::string random_export(std::mt19937 &random, std::size_t size)
+{
+    static const std::string alphabet = std::string(" \t\r\n,,,\0x9.-", 13) + gbk_active_power;
+    std::string bytes;
+    while (bytes.size() < size)
+        bytes.append(random() % 4 + 1, alphabet[random() % alphabet.size()]);
+    return bytes;
+}
+
+// The rows that the plain reader gives, the reading converted as the
+// reader converts it and the name cut as the table keeps it.
+std::vector<Row> plain_rows(const std::string &bytes)
+{
+    std::vector<Row> rows;
+    for (const plain_reader::Row &row : plain_reader::rows_of(bytes))
+        rows.push_back({to_reading(row.reading), row.quantity.substr(0, sizeof SampleRow::quantity - 1)});
+    return rows;
+}
+
 TEST_F(Reader, PairsTokensAndTakesItemsTwoAndFive)
 {
     const std::string long_reading = std::string(400, '9');
@@ -85,11 +108,34 @@ TEST_F(Reader, PairsTokensAndTakesItemsTwoAndFive)
          "h d t,1,u,v," + P + std::string(5000, 'q'),
          {{1, P + std::string(21, 'q')}}},
     };
-    for (const auto &c : cases)
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(plain_rows(c.bytes), c.rows) << "the plain reader";
         for (const std::size_t chunk : {1u, 2u, 3u, 7u, 64u, 1u << 20}) {
-            SCOPED_TRACE(std::string(c.what) + ", chunk " + std::to_string(chunk));
+            SCOPED_TRACE("chunk " + std::to_string(chunk));
             EXPECT_EQ(read(c.bytes, chunk), c.rows);
         }
+    }
+}
+
+TEST_F(Reader, ReadsAsThePlainReaderReads)
+{
+    std::mt19937 random(2021);
+    std::vector<std::string> exports;
+    for (int i = 0; i < 300; ++i)
+        exports.push_back(random_export(random, random() % 100));
+    exports.push_back(generated::export_bytes(50));
+    exports.push_back("h d t," + std::string(3000, '7') + ",u,v," + gbk_active_power);
+    for (const std::string &bytes : exports) {
+        const std::vector<Row> expected = plain_rows(bytes);
+        for (std::size_t chunk = 1; chunk <= bytes.size() + 1; chunk += chunk < 40 ? 1 : 97) {
+            const std::vector<Row> got = read(bytes, chunk);
+            if (got != expected) {
+                ADD_FAILURE() << "chunk " << chunk << ", export:\n" << hexdump(bytes.substr(0, 256));
+                return;
+            }
+        }
+    }
 }
 
 TEST_F(Reader, KeepsEveryRowPastTheTablesBlocks)

@@ -49,7 +49,7 @@ std::string screen(const std::vector<Input> &rows)
         SampleRow row{};
         row.reading = in.reading;
         std::memcpy(row.quantity, in.quantity.data(), in.quantity.size());
-        sample_rows.store(sample_count++, row);
+        sample_rows.slot(sample_count++) = row;
     }
     std::FILE *out = scratch_file();
     Report report(out);

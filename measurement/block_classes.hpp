@@ -1,0 +1,54 @@
+#pragma once
+
+#include <array>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+// The bytes that the reader acts on, found sixteen at a time: bit i of a
+// mask stands for byte i of the block.
+struct BlockClasses {
+    unsigned blanks; // whitespace, as isspace gives it in the C locale
+    unsigned separators; // commas and zero bytes, which end a list's items
+};
+
+namespace block_classes {
+
+constexpr unsigned block_size = 16;
+
+constexpr std::array<bool, 256> whitespace = [] {
+    std::array<bool, 256> table{};
+    for (const char c : {' ', '\t', '\n', '\v', '\f', '\r'})
+        table[static_cast<unsigned char>(c)] = true;
+    return table;
+}();
+
+// A byte at a time: what the fast version must find.
+inline BlockClasses classify_plain(const char *block)
+{
+    BlockClasses classes{0, 0};
+    for (unsigned i = 0; i < block_size; ++i) {
+        classes.blanks |= unsigned{whitespace[static_cast<unsigned char>(block[i])]} << i;
+        classes.separators |= unsigned{block[i] == ',' || block[i] == '\0'} << i;
+    }
+    return classes;
+}
+
+#ifdef __SSE2__
+inline BlockClasses classify(const char *block)
+{
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(block));
+    // \t \n \v \f \r are the five bytes from the tab on.
+    const __m128i from_tab = _mm_sub_epi8(bytes, _mm_set1_epi8('\t'));
+    const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(from_tab, _mm_set1_epi8(4)), from_tab);
+    const __m128i blank = _mm_or_si128(control, _mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')));
+    const __m128i separator =
+        _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(',')), _mm_cmpeq_epi8(bytes, _mm_setzero_si128()));
+    return {static_cast<unsigned>(_mm_movemask_epi8(blank)), static_cast<unsigned>(_mm_movemask_epi8(separator))};
+}
+#else
+inline BlockClasses classify(const char *block) { return classify_plain(block); }
+#endif
+
+} // namespace block_classes

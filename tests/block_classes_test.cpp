@@ -1,0 +1,25 @@
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "measurement/block_classes.hpp"
+
+namespace {
+
+// Every byte value at every place of a block, among bytes of no class and
+// among bytes of every class.
+TEST(BlockClasses, FastClassesAreThePlainOnes)
+{
+    for (const char background : {'x', ' ', ',', '\0', '\r'})
+        for (unsigned place = 0; place < block_classes::block_size; ++place)
+            for (int byte = 0; byte < 256; ++byte) {
+                std::string block(block_classes::block_size, background);
+                block[place] = static_cast<char>(byte);
+                const BlockClasses fast = block_classes::classify(block.data()),
+                                   plain = block_classes::classify_plain(block.data());
+                if (fast.blanks != plain.blanks || fast.separators != plain.separators)
+                    FAIL() << "byte " << byte << " at " << place << " among " << int{background};
+            }
+}
+
+} // namespace
