@@ -1,9 +1,11 @@
 #include "report.hpp"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "platform/raw_output.hpp"
 #include "platform/stream_error.hpp"
@@ -14,6 +16,62 @@ namespace {
 // that rounds to it, so "%f" prints that decimal when it has six places.
 constexpr double millionths_limit = 1e9;
 
+// "00" to "99", two bytes each.
+constexpr auto digit_pairs = [] {
+    std::array<char, 200> pairs{};
+    for (int i = 0; i < 100; ++i) {
+        pairs[2 * i] = static_cast<char>('0' + i / 10);
+        pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
+    }
+    return pairs;
+}();
+
+char *put_pair(char *out, std::uint32_t value)
+{
+    std::memcpy(out, &digit_pairs[2 * value], 2);
+    return out + 2;
+}
+
+// The decimal digits of value, below 10^9.
+char *put_whole(char *out, std::uint32_t value)
+{
+    if (value < 10) {
+        *out = static_cast<char>('0' + value);
+        return out + 1;
+    }
+    if (value < 100)
+        return put_pair(out, value);
+    if (value < 1000) {
+        *out = static_cast<char>('0' + value / 100);
+        return put_pair(out + 1, value % 100);
+    }
+    // Put together from the last digit back, then moved in one fixed-size copy.
+    char digits[20];
+    char *const end = digits + 10;
+    char *first = end;
+    for (; value >= 100; value /= 100)
+        put_pair(first -= 2, value % 100);
+    if (value >= 10)
+        put_pair(first -= 2, value);
+    else
+        *--first = static_cast<char>('0' + value);
+    std::memcpy(out, first, 10);
+    return out + (end - first);
+}
+
+// The six digits of value, below 10^6, leading zeros included. value / 10^4
+// as a 32.32 fixed-point number, exact for every such value, gives the
+// first pair in its whole part; each pair after comes from the top of the
+// fraction times 100.
+char *put_six_digits(char *out, std::uint32_t value)
+{
+    const std::uint64_t first = std::uint64_t{value} * 429497; // 2^32 / 10^4, rounded up
+    const std::uint64_t second = (first & 0xFFFFFFFF) * 100, third = (second & 0xFFFFFFFF) * 100;
+    put_pair(out, static_cast<std::uint32_t>(first >> 32));
+    put_pair(out + 2, static_cast<std::uint32_t>(second >> 32));
+    return put_pair(out + 4, static_cast<std::uint32_t>(third >> 32));
+}
+
 // Writes value as "%f" does when it is the double nearest to a whole number
 // of millionths, the common case of a meter reading; nullptr otherwise.
 char *put_millionths(char *out, double value)
@@ -22,10 +80,10 @@ char *put_millionths(char *out, double value)
     if (!(magnitude < millionths_limit))
         return nullptr;
     // Whole part and millionths apart, so that 32-bit integers hold both.
-    auto whole = static_cast<std::int32_t>(magnitude);
+    auto whole = static_cast<std::uint32_t>(magnitude);
     // Any rounding serves: the check below proves the candidate or refuses it.
     // NOLINTNEXTLINE(bugprone-incorrect-roundings)
-    auto millionths = static_cast<std::int32_t>((magnitude - whole) * 1e6 + 0.5);
+    auto millionths = static_cast<std::uint32_t>((magnitude - whole) * 1e6 + 0.5);
     if (millionths == 1000000) {
         ++whole;
         millionths = 0;
@@ -34,18 +92,15 @@ char *put_millionths(char *out, double value)
         return nullptr;
     if (std::signbit(value))
         *out++ = '-';
-    out = std::to_chars(out, out + 10, whole).ptr;
-    char *point = out;
-    out = std::to_chars(out, out + 8, millionths + 1000000).ptr;
-    *point = '.'; // over the leading 1 that kept the fraction's zeros
-    return out;
+    out = put_whole(out, whole);
+    *out++ = '.';
+    return put_six_digits(out, millionths);
 }
 
 char *put_line_end(char *out)
 {
-    for (const char c : line_end)
-        *out++ = c;
-    return out;
+    std::memcpy(out, line_end.data(), line_end.size());
+    return out + line_end.size();
 }
 
 } // namespace
@@ -65,7 +120,11 @@ void Report::reading(double value)
 void Report::flag(int value)
 {
     make_room();
-    char *end = std::to_chars(buf_ + used_, buf_ + sizeof buf_, value).ptr;
+    char *end = buf_ + used_;
+    if (value == 0 || value == 1)
+        *end++ = static_cast<char>('0' + value);
+    else
+        end = std::to_chars(end, buf_ + sizeof buf_, value).ptr;
     *end++ = ' ';
     end = put_line_end(end);
     used_ = static_cast<std::size_t>(end - buf_);

@@ -204,6 +204,10 @@ TEST(Screening, PrintsGeneratedReadingsAsPrintfDoes)
                                      -static_cast<double>(k) / 1e7, static_cast<double>(k % 4096) / 128,
                                      static_cast<double>(k) / 1048576, 1e9 - static_cast<double>(k % 1000) / 1e6, any});
     }
+    // Every six decimals, after whole parts of each length.
+    for (const double whole : {0.0, 7.0, 42.0, 195.0, 1234.0, 999999999.0})
+        for (int millionths = 0; millionths < 1000000; ++millionths)
+            values.push_back(whole + millionths / 1e6);
     std::FILE *out = scratch_file();
     Report report(out);
     std::string expected;
