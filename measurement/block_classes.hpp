@@ -11,6 +11,7 @@
 struct BlockClasses {
     unsigned blanks; // whitespace, as isspace gives it in the C locale
     unsigned separators; // commas and zero bytes, which end a list's items
+    unsigned zeros; // zero bytes, which also end a list's text
 };
 
 namespace block_classes {
@@ -27,10 +28,11 @@ constexpr std::array<bool, 256> whitespace = [] {
 // A byte at a time: what the fast version must find.
 inline BlockClasses classify_plain(const char *block)
 {
-    BlockClasses classes{0, 0};
+    BlockClasses classes{0, 0, 0};
     for (unsigned i = 0; i < block_size; ++i) {
         classes.blanks |= unsigned{whitespace[static_cast<unsigned char>(block[i])]} << i;
         classes.separators |= unsigned{block[i] == ',' || block[i] == '\0'} << i;
+        classes.zeros |= unsigned{block[i] == '\0'} << i;
     }
     return classes;
 }
@@ -43,9 +45,10 @@ inline BlockClasses classify(const char *block)
     const __m128i from_tab = _mm_sub_epi8(bytes, _mm_set1_epi8('\t'));
     const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(from_tab, _mm_set1_epi8(4)), from_tab);
     const __m128i blank = _mm_or_si128(control, _mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')));
-    const __m128i separator =
-        _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(',')), _mm_cmpeq_epi8(bytes, _mm_setzero_si128()));
-    return {static_cast<unsigned>(_mm_movemask_epi8(blank)), static_cast<unsigned>(_mm_movemask_epi8(separator))};
+    const __m128i zero = _mm_cmpeq_epi8(bytes, _mm_setzero_si128());
+    const __m128i separator = _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(',')), zero);
+    return {static_cast<unsigned>(_mm_movemask_epi8(blank)), static_cast<unsigned>(_mm_movemask_epi8(separator)),
+            static_cast<unsigned>(_mm_movemask_epi8(zero))};
 }
 #else
 inline BlockClasses classify(const char *block) { return classify_plain(block); }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string_view>
@@ -54,51 +55,149 @@ private:
 
     // Walks every whole block from pos_ to end. Each block is classified
     // into masks: a token starts at a non-blank byte after a blank one and
-    // ends at a blank byte after a non-blank one; in a list, a separator
-    // ends an item, and so does the list's end. Outside a list only token
-    // starts matter, inside one only separators and its end. The state is
-    // held in locals meanwhile, clear of the stores into rows.
+    // ends at a blank byte after a non-blank one. Outside a list only token
+    // starts matter; a list is taken whole where it can be, otherwise one
+    // separator at a time. The state is held in locals meanwhile, clear of
+    // the stores into rows.
     void walk(std::size_t end)
     {
         State s = state_;
         const char *const buf = buf_.get();
         std::size_t pos = pos_;
-        for (; end - pos >= block_size; pos += block_size) {
+        while (end - pos >= block_size) {
             const BlockClasses classes = block_classes::classify(buf + pos);
             const unsigned after_blank = (classes.blanks << 1 | s.blank_before) & 0xFFFF;
             s.blank_before = classes.blanks >> 15;
-            const unsigned starts = ~classes.blanks & after_blank, ends = classes.blanks & ~after_blank;
-            const unsigned stops = ends | classes.separators;
-            unsigned todo = 0xFFFF; // the bytes of the block not yet walked
-            for (;;) {
-                if (!s.listening) {
-                    unsigned next = starts & todo;
-                    for (; s.skip > 0 && next != 0; --s.skip)
-                        next &= next - 1;
-                    if (next == 0)
-                        break;
+            std::size_t next_block = pos + block_size;
+            if (s.listening) {
+                walk_slowly(s, pos, classes, after_blank, 0xFFFF);
+            } else {
+                for (unsigned next = ~classes.blanks & after_blank; next != 0; next &= next - 1) {
+                    if (s.skip > 0) {
+                        --s.skip;
+                        continue;
+                    }
                     const unsigned at = first_bit(next);
-                    // The row is filled where it lives, from its empty state.
-                    s.row = &sample_rows.slot(s.rows++);
-                    s.row->reading = 0.0;
-                    std::memset(s.row->quantity, 0, sizeof s.row->quantity);
-                    s.item = 0;
-                    s.item_start = pos + at;
-                    s.listening = true;
-                    s.skip = 1;
-                    todo = ~0u << at; // the list's first byte may end an item
-                }
-                const unsigned next = stops & todo;
-                if (next == 0)
+                    if (const std::size_t list_end = start_list(s, pos + at)) {
+                        // On from the blank that ends the list.
+                        next_block = list_end;
+                        s.blank_before = 0;
+                    } else {
+                        walk_slowly(s, pos, classes, after_blank, ~0u << at);
+                    }
                     break;
-                const unsigned at = first_bit(next);
-                todo = ~1u << at;
-                s.listening = end_item(s, pos + at, (ends >> at & 1) != 0);
+                }
             }
+            pos = next_block;
         }
         pos_ = pos;
         state_ = s;
         sample_count = s.rows;
+    }
+
+    // Starts the row of the list at start, filled where it lives from its
+    // empty state. Returns where the list ends when it was taken whole, or
+    // 0 when it is left listening for its items.
+    std::size_t start_list(State &s, std::size_t start) const
+    {
+        s.row = &sample_rows.slot(s.rows++);
+        s.row->reading = 0.0;
+        std::memset(s.row->quantity, 0, sizeof s.row->quantity);
+        s.skip = 1;
+        if (const std::size_t end = take_short_list(start, *s.row))
+            return end;
+        s.item = 0;
+        s.item_start = start;
+        s.listening = true;
+        return 0;
+    }
+
+    // Walks the bytes in todo of the block at pos one event at a time, for
+    // a list that cannot be taken whole: in it, a separator ends an item,
+    // and so does the list's end.
+    [[gnu::noinline]] void walk_slowly(State &s, std::size_t pos, const BlockClasses &classes, unsigned after_blank,
+                                       unsigned todo) const
+    {
+        const unsigned starts = ~classes.blanks & after_blank, ends = classes.blanks & ~after_blank;
+        const unsigned stops = ends | classes.separators;
+        for (;;) {
+            if (!s.listening) {
+                unsigned next = starts & todo;
+                for (; s.skip > 0 && next != 0; --s.skip)
+                    next &= next - 1;
+                if (next == 0)
+                    break;
+                const unsigned at = first_bit(next);
+                // The list's first byte may end an item.
+                todo = start_list(s, pos + at) != 0 ? ~1u << at : ~0u << at;
+                continue;
+            }
+            const unsigned next = stops & todo;
+            if (next == 0)
+                break;
+            const unsigned at = first_bit(next);
+            todo = ~1u << at;
+            s.listening = end_item(s, pos + at, (ends >> at & 1) != 0);
+        }
+    }
+
+    // Fills row from the list that starts at start when the list ends
+    // within 32 bytes and holds no zero byte, as a meter writes it: its
+    // items are the runs of bytes that are neither blank nor separators
+    // before its first blank, found all at once in masks of those bytes.
+    // Returns where the list ends, or 0 when it is not such a list.
+    std::size_t take_short_list(std::size_t start, SampleRow &row) const
+    {
+        // The window, and the longest name that is copied from it at once.
+        if (end_ - start < 3 * block_size)
+            return 0;
+        const char *const list = buf_.get() + start;
+        const BlockClasses low = block_classes::classify(list), high = block_classes::classify(list + block_size);
+        const unsigned blanks = low.blanks | high.blanks << block_size;
+        if (blanks == 0)
+            return 0;
+        const unsigned inside = (blanks & -blanks) - 1;
+        if (((low.zeros | high.zeros << block_size) & inside) != 0)
+            return 0;
+        const unsigned content = inside & ~(low.separators | high.separators << block_size);
+        unsigned firsts = content & ~(content << 1), lasts = content & ~(content >> 1);
+        // Drops the first n items.
+        const auto drop = [&](int n) {
+            for (; n > 0; --n) {
+                firsts &= firsts - 1;
+                lasts &= lasts - 1;
+            }
+            return firsts != 0;
+        };
+        const auto item = [&] {
+            const unsigned first = first_bit(firsts);
+            return std::string_view(list + first, first_bit(lasts) - first + 1);
+        };
+        if (drop(1)) {
+            row.reading = to_reading(item());
+            if (drop(3))
+                put_name(row.quantity, item());
+        }
+        return start + first_bit(blanks);
+    }
+
+    // A longer name is cut; it can never equal a shorter one. The name
+    // has 16 bytes or more readable after its start.
+    static void put_name(char (&quantity)[30], std::string_view name)
+    {
+        if (name.size() > 16) {
+            std::memcpy(quantity, name.data(), std::min(name.size(), sizeof quantity - 1));
+            return;
+        }
+        // Two words of the name, with the bytes past its end cleared.
+        std::uint64_t words[2];
+        std::memcpy(words, name.data(), sizeof words);
+        const auto keep = [](std::size_t bytes) {
+            return bytes >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * bytes)) - 1;
+        };
+        words[0] &= keep(name.size());
+        words[1] &= keep(name.size() > 8 ? name.size() - 8 : 0);
+        std::memcpy(quantity, words, sizeof words);
     }
 
     static unsigned first_bit(unsigned mask) { return static_cast<unsigned>(std::countr_zero(mask)); }

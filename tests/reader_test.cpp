@@ -62,6 +62,27 @@ std::string random_export(std::mt19937 &random, std::size_t size)
     return bytes;
 }
 
+// Rows shaped as a meter writes them, with items of every length from
+// none to 40 bytes, so that lists end on both sides of 32 bytes, and now
+// and then a zero byte, a doubled comma or a lone token.
+std::string random_rows(std::mt19937 &random, int rows)
+{
+    const auto text = [&](const std::string &pool) {
+        std::string item(random() % 41 * (random() % 3) / 2, 'x');
+        for (char &c : item)
+            c = pool[random() % pool.size()];
+        return item;
+    };
+    const std::string digits = "0123456789", name = gbk_active_power + "kVA";
+    std::string bytes = "time,value\r\n";
+    for (int i = 0; i < rows; ++i) {
+        bytes += "2021-06-01 " + text(digits + ":") + "," + text(digits + ".") + ",kW" + text(",") + ",A," +
+                 (random() % 3 == 0 ? std::string(gbk_active_power) : text(name)) + text(std::string(",\0x", 3)) +
+                 (random() % 8 == 0 ? " x" : "") + "\r\n";
+    }
+    return bytes;
+}
+
 // The rows that the plain reader gives, the reading converted as the
 // reader converts it and the name cut as the table keeps it.
 std::vector<Row> plain_rows(const std::string &bytes)
@@ -123,7 +144,9 @@ TEST_F(Reader, ReadsAsThePlainReaderReads)
     std::mt19937 random(2021);
     std::vector<std::string> exports;
     for (int i = 0; i < 300; ++i)
-        exports.push_back(random_export(random, random() % 100));
+        exports.push_back(random_export(random, random() % 300));
+    for (int i = 0; i < 100; ++i)
+        exports.push_back(random_rows(random, 8));
     exports.push_back(generated::export_bytes(50));
     exports.push_back("h d t," + std::string(3000, '7') + ",u,v," + gbk_active_power);
     for (const std::string &bytes : exports) {
