@@ -174,7 +174,7 @@ private:
             return std::string_view(list + first, first_bit(lasts) - first + 1);
         };
         if (drop(1)) {
-            row.reading = to_reading(item());
+            row.reading = to_padded_reading(item());
             if (drop(3))
                 put_name(row.quantity, item());
         }

@@ -9,6 +9,10 @@
 
 #include <fast_float/fast_float.h>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 // Every conversion here is compiled with the program's own flags: the
 // platform's strtod and the prebuilt from_chars round differently on i686.
 namespace {
@@ -180,6 +184,59 @@ double hex_magnitude(std::string_view s)
     return round_binary(mantissa, exponent, sticky);
 }
 
+#ifdef __SSE2__
+// The value of eight digits, one a byte from 0 to 9, the first in the
+// lowest byte: pairs, then fours, in 32-bit steps.
+std::uint32_t eight_digits(std::uint64_t digits)
+{
+    const auto four = [](std::uint32_t bytes) {
+        bytes = bytes * 10 + (bytes >> 8); // a pair in bytes 0 and 2
+        return (bytes & 0xFF) * 100 + (bytes >> 16 & 0xFF);
+    };
+    return four(static_cast<std::uint32_t>(digits)) * 10000 + four(static_cast<std::uint32_t>(digits >> 32));
+}
+
+// A meter's reading of up to eight digits, seven with a point, as
+// meter_decimal reads it, with no loop: the text's digits are found in one
+// mask, and taken in one word with the point's byte closed up.
+std::optional<double> meter_decimal_at_once(std::string_view s)
+{
+    const std::size_t size = s.size();
+    if (size == 0 || size > 16)
+        return std::nullopt;
+    const __m128i digit_values =
+        _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(s.data())), _mm_set1_epi8('0'));
+    const unsigned digits = static_cast<unsigned>(_mm_movemask_epi8(
+                                _mm_cmpeq_epi8(_mm_min_epu8(digit_values, _mm_set1_epi8(9)), digit_values))) &
+                            ((1u << size) - 1);
+    const unsigned sign = s[0] == '-' ? 1 : 0;
+    const auto whole = static_cast<unsigned>(std::countr_one(digits >> sign));
+    unsigned count = whole, decimals = 0;
+    if (sign + whole < size) {
+        if (s[sign + whole] != '.')
+            return std::nullopt;
+        decimals = static_cast<unsigned>(std::countr_one(digits >> (sign + whole + 1)));
+        if (sign + whole + 1 + decimals != size || whole + decimals > 7)
+            return std::nullopt;
+        count += decimals;
+    }
+    if (count == 0 || count > 8)
+        return std::nullopt;
+    std::uint64_t word;
+    std::memcpy(&word, s.data() + sign, sizeof word);
+    if (decimals != 0) {
+        const std::uint64_t before_point = (std::uint64_t{1} << (8 * whole)) - 1;
+        word = (word & before_point) | (word >> 8 & ~before_point);
+    }
+    // The digits to the top of the word, behind zeros, and then their
+    // values, which no byte borrows for.
+    const unsigned behind = 8 * (8 - count);
+    word = (word << behind) - (0x3030303030303030 << behind);
+    const double value = static_cast<std::int32_t>(eight_digits(word)) / powers_of_ten[decimals];
+    return sign != 0 ? -value : value;
+}
+#endif
+
 // Every other text. Apart from meter_decimal, so that the common path keeps
 // clear of this one's registers and stack.
 [[gnu::noinline]] double any_reading(std::string_view text)
@@ -207,4 +264,13 @@ double to_reading(std::string_view text)
     if (const std::optional<double> value = meter_decimal(text))
         return *value;
     return any_reading(text);
+}
+
+double to_padded_reading(std::string_view text)
+{
+#ifdef __SSE2__
+    if (const std::optional<double> value = meter_decimal_at_once(text))
+        return *value;
+#endif
+    return to_reading(text);
 }

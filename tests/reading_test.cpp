@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <random>
 #include <string>
+#include <string_view>
 
 #include <gtest/gtest.h>
 
@@ -13,27 +14,35 @@
 
 namespace {
 
-// Same double as strtod, bit for bit.
+// Text with bytes after it that a conversion must not take: digits and points.
+struct Padded {
+    explicit Padded(std::string_view text) : bytes(std::string(text) + "9.9.9.9.9.9.9.9.") {}
+    std::string_view text() const { return std::string_view(bytes).substr(0, bytes.size() - 16); }
+    std::string bytes;
+};
+
+// Same double as strtod, bit for bit, both ways.
 void expect_same_as_strtod(const std::string &text)
 {
     SCOPED_TRACE("text: " + text.substr(0, 60));
-    const double expected = std::strtod(text.c_str(), nullptr);
-    const double got = to_reading(text);
-    EXPECT_EQ(std::bit_cast<std::uint64_t>(got), std::bit_cast<std::uint64_t>(expected))
-        << lf(got) << " != " << lf(expected);
+    const auto expected = std::bit_cast<std::uint64_t>(std::strtod(text.c_str(), nullptr));
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(to_reading(text)), expected);
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(to_padded_reading(Padded(text).text())), expected) << "padded";
 }
 
 TEST(Reading, ConvertsAsGlibc)
 {
     for (const GlibcCase &c : glibc_cases) {
         SCOPED_TRACE(std::string("text: ") + std::string(c.text).substr(0, 60));
-        const double got = to_reading(c.text);
-        const auto bits = std::bit_cast<std::uint64_t>(got);
-        if (std::isnan(std::bit_cast<double>(c.bits))) {
-            EXPECT_TRUE(std::isnan(got));
-            EXPECT_EQ(bits >> 63, c.bits >> 63) << "the sign of a NaN";
-        } else {
-            EXPECT_EQ(bits, c.bits) << c.printed << " wanted, got " << std::hex << bits;
+        const Padded padded(c.text);
+        for (const double got : {to_reading(c.text), to_padded_reading(padded.text())}) {
+            const auto bits = std::bit_cast<std::uint64_t>(got);
+            if (std::isnan(std::bit_cast<double>(c.bits))) {
+                EXPECT_TRUE(std::isnan(got));
+                EXPECT_EQ(bits >> 63, c.bits >> 63) << "the sign of a NaN";
+            } else {
+                EXPECT_EQ(bits, c.bits) << c.printed << " wanted, got " << std::hex << bits;
+            }
         }
     }
 }
