@@ -11,7 +11,7 @@ sizes=("$@")
 [ ${#sizes[@]} -gt 0 ] || sizes=(35000 1000000 10000000)
 
 . tests/packages.sh
-need_packages bench cmake g++ libfast-float-dev hyperfine mawk jq time
+need_packages bench cmake g++ libfast-float-dev hyperfine mawk jq time valgrind
 
 cmake --preset bench >/dev/null
 cmake --build --preset bench -j "$(nproc)" >/dev/null
@@ -59,6 +59,16 @@ for rows in "${sizes[@]}"; do
         printf "%10d %11.4fs %11.4fs %11.4fs %10.3f %10.1f %10.1f %10.3f\n", r, ps, m, w, ps / m, ps / w, kb * 1024 / r, kb * 1024 / lim
     }'
 done
+
+# The steady figure on a noisy machine: instructions a row, counted by
+# callgrind over a whole run at a million rows.
+export_file=$exports/rows-1000000.csv
+[ -s "$export_file" ] || LC_ALL=C mawk -v rows=1000000 -f bench/make_export.awk >"$export_file"
+ln -sf "$PWD/$export_file" "$input"
+instructions=$(valgrind --tool=callgrind --callgrind-out-file=/dev/null "$tool" </dev/null 2>&1 >/dev/null |
+    sed -n 's/.*Collected : \([0-9]*\).*/\1/p')
+echo
+echo "instructions a row at 1,000,000 rows (callgrind): $((instructions / 1000000))"
 
 if [ -n "${seconds[1000000]:-}" ] && [ -n "${seconds[10000000]:-}" ]; then
     awk -v a="${seconds[1000000]}" -v b="${seconds[10000000]}" 'BEGIN { printf "\ngrowth from 1M to 10M rows: %.2f times the time\n", b / a }'

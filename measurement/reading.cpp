@@ -185,54 +185,50 @@ double hex_magnitude(std::string_view s)
 }
 
 #ifdef __SSE2__
-// The value of eight digits, one a byte from 0 to 9, the first in the
-// lowest byte: pairs, then fours, in 32-bit steps.
-std::uint32_t eight_digits(std::uint64_t digits)
+// The value of the first count (1 to 4) of the four digits at text, in
+// 32-bit steps: the digits to the top of a word behind zeros, then pairs,
+// then the four.
+std::uint32_t four_digits(const char *text, unsigned count)
 {
-    const auto four = [](std::uint32_t bytes) {
-        bytes = bytes * 10 + (bytes >> 8); // a pair in bytes 0 and 2
-        return (bytes & 0xFF) * 100 + (bytes >> 16 & 0xFF);
-    };
-    return four(static_cast<std::uint32_t>(digits)) * 10000 + four(static_cast<std::uint32_t>(digits >> 32));
+    std::uint32_t word;
+    std::memcpy(&word, text, sizeof word);
+    const unsigned behind = 8 * (4 - count);
+    word = (word << behind) - (0x30303030u << behind); // digits only: no byte borrows
+    word = word * 10 + (word >> 8); // a pair in bytes 0 and 2
+    return (word & 0xFF) * 100 + (word >> 16 & 0xFF);
 }
 
-// A meter's reading of up to eight digits, seven with a point, as
-// meter_decimal reads it, with no loop: the text's digits are found in one
-// mask, and taken in one word with the point's byte closed up.
+// A meter's reading of up to four digits before the point and four after
+// it, as meter_decimal reads it, with no loop: the text's digits are found
+// in one mask, and each side is taken in one word.
 std::optional<double> meter_decimal_at_once(std::string_view s)
 {
+    static constexpr std::uint32_t scales[] = {1, 10, 100, 1000, 10000};
     const std::size_t size = s.size();
     if (size == 0 || size > 16)
         return std::nullopt;
-    const __m128i digit_values =
+    const __m128i values =
         _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(s.data())), _mm_set1_epi8('0'));
-    const unsigned digits = static_cast<unsigned>(_mm_movemask_epi8(
-                                _mm_cmpeq_epi8(_mm_min_epu8(digit_values, _mm_set1_epi8(9)), digit_values))) &
-                            ((1u << size) - 1);
+    const auto digits =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(values, _mm_set1_epi8(9)), values))) &
+        ((1u << size) - 1);
     const unsigned sign = s[0] == '-' ? 1 : 0;
     const auto whole = static_cast<unsigned>(std::countr_one(digits >> sign));
-    unsigned count = whole, decimals = 0;
-    if (sign + whole < size) {
-        if (s[sign + whole] != '.')
+    const unsigned point = sign + whole;
+    unsigned decimals = 0;
+    if (point < size) {
+        if (s[point] != '.')
             return std::nullopt;
-        decimals = static_cast<unsigned>(std::countr_one(digits >> (sign + whole + 1)));
-        if (sign + whole + 1 + decimals != size || whole + decimals > 7)
+        decimals = static_cast<unsigned>(std::countr_one(digits >> (point + 1)));
+        if (point + 1 + decimals != size)
             return std::nullopt;
-        count += decimals;
     }
-    if (count == 0 || count > 8)
+    if (whole > 4 || decimals > 4 || whole + decimals == 0)
         return std::nullopt;
-    std::uint64_t word;
-    std::memcpy(&word, s.data() + sign, sizeof word);
-    if (decimals != 0) {
-        const std::uint64_t before_point = (std::uint64_t{1} << (8 * whole)) - 1;
-        word = (word & before_point) | (word >> 8 & ~before_point);
-    }
-    // The digits to the top of the word, behind zeros, and then their
-    // values, which no byte borrows for.
-    const unsigned behind = 8 * (8 - count);
-    word = (word << behind) - (0x3030303030303030 << behind);
-    const double value = static_cast<std::int32_t>(eight_digits(word)) / powers_of_ten[decimals];
+    std::uint32_t number = whole != 0 ? four_digits(s.data() + sign, whole) : 0;
+    if (decimals != 0)
+        number = number * scales[decimals] + four_digits(s.data() + point + 1, decimals);
+    const double value = static_cast<std::int32_t>(number) / powers_of_ten[decimals];
     return sign != 0 ? -value : value;
 }
 #endif
