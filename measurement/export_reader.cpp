@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <bit>
 #include <cerrno>
-#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string_view>
@@ -160,44 +159,44 @@ private:
         if (((low.zeros | high.zeros << block_size) & inside) != 0)
             return 0;
         const unsigned content = inside & ~(low.separators | high.separators << block_size);
+        // An item's first and last bytes; the lowest bit of each is the next item's.
         unsigned firsts = content & ~(content << 1), lasts = content & ~(content >> 1);
-        // Drops the first n items.
-        const auto drop = [&](int n) {
-            for (; n > 0; --n) {
-                firsts &= firsts - 1;
-                lasts &= lasts - 1;
-            }
-            return firsts != 0;
+        const auto next_item = [&] {
+            firsts &= firsts - 1;
+            lasts &= lasts - 1;
         };
         const auto item = [&] {
             const unsigned first = first_bit(firsts);
             return std::string_view(list + first, first_bit(lasts) - first + 1);
         };
-        if (drop(1)) {
+        next_item();
+        if (firsts != 0) {
             row.reading = to_padded_reading(item());
-            if (drop(3))
+            next_item();
+            next_item();
+            next_item();
+            if (firsts != 0)
                 put_name(row.quantity, item());
         }
         return start + first_bit(blanks);
     }
 
-    // A longer name is cut; it can never equal a shorter one. The name
-    // has 16 bytes or more readable after its start.
+    // A longer name is cut; it can never equal a shorter one. Up to 16
+    // bytes go in two copies of a fixed size that overlap, clear of the
+    // zeros after the name.
     static void put_name(char (&quantity)[30], std::string_view name)
     {
-        if (name.size() > 16) {
-            std::memcpy(quantity, name.data(), std::min(name.size(), sizeof quantity - 1));
-            return;
+        const std::size_t n = name.size();
+        const char *const from = name.data();
+        if (n >= 8 && n <= 16) {
+            std::memcpy(quantity, from, 8);
+            std::memcpy(quantity + n - 8, from + n - 8, 8);
+        } else if (n >= 4 && n < 8) {
+            std::memcpy(quantity, from, 4);
+            std::memcpy(quantity + n - 4, from + n - 4, 4);
+        } else {
+            std::memcpy(quantity, from, std::min(n, sizeof quantity - 1));
         }
-        // Two words of the name, with the bytes past its end cleared.
-        std::uint64_t words[2];
-        std::memcpy(words, name.data(), sizeof words);
-        const auto keep = [](std::size_t bytes) {
-            return bytes >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * bytes)) - 1;
-        };
-        words[0] &= keep(name.size());
-        words[1] &= keep(name.size() > 8 ? name.size() - 8 : 0);
-        std::memcpy(quantity, words, sizeof words);
     }
 
     static unsigned first_bit(unsigned mask) { return static_cast<unsigned>(std::countr_zero(mask)); }
