@@ -148,7 +148,7 @@ private:
     std::size_t take_short_list(std::size_t start, SampleRow &row) const
     {
         // The window, and the longest name that is copied from it at once.
-        if (end_ - start < 3 * block_size)
+        if (end_ - start < std::size_t{3} * block_size)
             return 0;
         const char *const list = buf_.get() + start;
         const BlockClasses low = block_classes::classify(list), high = block_classes::classify(list + block_size);

@@ -19,7 +19,7 @@ constexpr double millionths_limit = 1e9;
 // "00" to "99", two bytes each.
 constexpr auto digit_pairs = [] {
     std::array<char, 200> pairs{};
-    for (int i = 0; i < 100; ++i) {
+    for (std::size_t i = 0; i < 100; ++i) {
         pairs[2 * i] = static_cast<char>('0' + i / 10);
         pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
     }
@@ -28,7 +28,7 @@ constexpr auto digit_pairs = [] {
 
 char *put_pair(char *out, std::uint32_t value)
 {
-    std::memcpy(out, &digit_pairs[2 * value], 2);
+    std::memcpy(out, &digit_pairs[std::size_t{2} * value], 2);
     return out + 2;
 }
 

@@ -55,7 +55,7 @@ const std::string P = gbk_active_power;
 // Bytes drawn from those that the reader tells apart, in runs of each.
 std::string random_export(std::mt19937 &random, std::size_t size)
 {
-    static const std::string alphabet = std::string(" \t\r\n,,,\0x9.-", 13) + gbk_active_power;
+    static const std::string alphabet = std::string(" \t\r\n,,,\0x9.-", 12) + gbk_active_power;
     std::string bytes;
     while (bytes.size() < size)
         bytes.append(random() % 4 + 1, alphabet[random() % alphabet.size()]);
@@ -143,6 +143,7 @@ TEST_F(Reader, ReadsAsThePlainReaderReads)
 {
     std::mt19937 random(2021);
     std::vector<std::string> exports;
+    exports.reserve(402);
     for (int i = 0; i < 300; ++i)
         exports.push_back(random_export(random, random() % 300));
     for (int i = 0; i < 100; ++i)
