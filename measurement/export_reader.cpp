@@ -64,14 +64,20 @@ private:
         const char *const buf = buf_.get();
         std::size_t pos = pos_;
         while (end - pos >= block_size) {
-            const BlockClasses classes = block_classes::classify(buf + pos);
-            const unsigned after_blank = (classes.blanks << 1 | s.blank_before) & 0xFFFF;
-            s.blank_before = classes.blanks >> 15;
+            const unsigned blanks = block_classes::classify(buf + pos).blanks;
+            const unsigned after_blank = (blanks << 1 | s.blank_before) & 0xFFFF;
+            s.blank_before = blanks >> 15;
             std::size_t next_block = pos + block_size;
+            // The rare lists go the slow way, with the state handed over in state_.
+            const auto walk_slowly_from = [&](unsigned todo) {
+                state_ = s;
+                walk_slowly(pos, after_blank, todo);
+                s = state_;
+            };
             if (s.listening) {
-                walk_slowly(s, pos, classes, after_blank, 0xFFFF);
+                walk_slowly_from(0xFFFF);
             } else {
-                for (unsigned next = ~classes.blanks & after_blank; next != 0; next &= next - 1) {
+                for (unsigned next = ~blanks & after_blank; next != 0; next &= next - 1) {
                     if (s.skip > 0) {
                         --s.skip;
                         continue;
@@ -82,7 +88,7 @@ private:
                         next_block = list_end;
                         s.blank_before = 0;
                     } else {
-                        walk_slowly(s, pos, classes, after_blank, ~0u << at);
+                        walk_slowly_from(~0u << at);
                     }
                     break;
                 }
@@ -114,9 +120,10 @@ private:
     // Walks the bytes in todo of the block at pos one event at a time, for
     // a list that cannot be taken whole: in it, a separator ends an item,
     // and so does the list's end.
-    [[gnu::noinline]] void walk_slowly(State &s, std::size_t pos, const BlockClasses &classes, unsigned after_blank,
-                                       unsigned todo) const
+    [[gnu::noinline]] void walk_slowly(std::size_t pos, unsigned after_blank, unsigned todo)
     {
+        State &s = state_;
+        const BlockClasses classes = block_classes::classify(buf_.get() + pos);
         const unsigned starts = ~classes.blanks & after_blank, ends = classes.blanks & ~after_blank;
         const unsigned stops = ends | classes.separators;
         for (;;) {
