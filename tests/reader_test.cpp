@@ -1,5 +1,7 @@
+#include <bit>
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <random>
@@ -10,6 +12,7 @@
 
 #include "bytes.hpp"
 #include "generated_export.hpp"
+#include "glibc_cases.hpp"
 #include "measurement/export_reader.hpp"
 #include "measurement/reading.hpp"
 #include "plain_reader.hpp"
@@ -159,6 +162,49 @@ TEST_F(Reader, ReadsAsThePlainReaderReads)
                 return;
             }
         }
+    }
+}
+
+// The reader converts a reading in its own buffer, the short ones straight
+// from its masks: every glibc case, and every shape of a meter's reading
+// with up to five digits each side of the point, after first items of each
+// length, so that readings stand at every place of the list's window.
+TEST_F(Reader, ConvertsReadingsInPlaceAsGlibc)
+{
+    std::vector<std::string> texts;
+    std::vector<std::uint64_t> bits;
+    for (const GlibcCase &c : glibc_cases)
+        if (std::string_view(c.text).find_first_of(" \t\n\v\f\r,") == std::string_view::npos) {
+            texts.emplace_back(c.text);
+            bits.push_back(c.bits);
+        }
+    std::mt19937 random(190);
+    for (const char *sign : {"", "-"})
+        for (int whole = 0; whole <= 5; ++whole)
+            for (int decimals = -1; decimals <= 5; ++decimals) // -1: no point
+                for (int n = 0; n < 10; ++n) {
+                    std::string text = sign;
+                    for (int i = 0; i < whole; ++i)
+                        text += static_cast<char>('0' + random() % 10);
+                    if (decimals >= 0)
+                        text += '.';
+                    for (int i = 0; i < decimals; ++i)
+                        text += static_cast<char>('0' + random() % 10);
+                    bits.push_back(std::bit_cast<std::uint64_t>(to_reading(text)));
+                    texts.push_back(text);
+                }
+    std::string bytes = "h\r\n";
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        bytes += "d " + std::string(1 + i % 12, 't') + "," + texts[i] + ",kW,A," + P + "\r\n";
+    const std::vector<Row> rows = read(bytes, 1u << 16);
+    ASSERT_EQ(rows.size(), texts.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE("text: " + texts[i].substr(0, 60));
+        const auto got = std::bit_cast<std::uint64_t>(rows[i].reading);
+        if (std::isnan(std::bit_cast<double>(bits[i])))
+            EXPECT_TRUE(std::isnan(rows[i].reading) && got >> 63 == bits[i] >> 63);
+        else
+            EXPECT_EQ(got, bits[i]);
     }
 }
 
