@@ -117,14 +117,9 @@ void Report::reading(double value)
     used_ = static_cast<std::size_t>(end - buf_);
 }
 
-void Report::flag(int value)
+void Report::other_flag(int value)
 {
-    make_room();
-    char *end = buf_ + used_;
-    if (value == 0 || value == 1)
-        *end++ = static_cast<char>('0' + value);
-    else
-        end = std::to_chars(end, buf_ + sizeof buf_, value).ptr;
+    char *end = std::to_chars(buf_ + used_, buf_ + sizeof buf_, value).ptr;
     *end++ = ' ';
     end = put_line_end(end);
     used_ = static_cast<std::size_t>(end - buf_);
@@ -136,12 +131,6 @@ int Report::close()
     if (std::fflush(out_) != 0 && error_ == 0)
         error_ = stream_error();
     return error_;
-}
-
-void Report::make_room()
-{
-    if (capacity_ - used_ < longest_line)
-        flush();
 }
 
 void Report::flush()

@@ -2,6 +2,9 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <cstring>
+
+#include "platform/raw_output.hpp"
 
 // The console report, written through one buffer in blocks that each reach
 // out in one write, with the host's line ends. A block to a character
@@ -17,8 +20,21 @@ public:
 
     // One line as printf("%lf\n") writes it to a text stream.
     void reading(double value);
-    // One line as printf("%d \n") writes it to a text stream.
-    void flag(int value);
+    // One line as printf("%d \n") writes it to a text stream. Here, so that
+    // the loop over the flags takes in the common ones.
+    void flag(int value)
+    {
+        make_room();
+        if (value != 0 && value != 1) {
+            other_flag(value);
+            return;
+        }
+        char *const end = buf_ + used_;
+        end[0] = static_cast<char>('0' + value);
+        end[1] = ' ';
+        std::memcpy(end + 2, line_end.data(), line_end.size());
+        used_ += 2 + line_end.size();
+    }
     // Writes out what is buffered. Returns 0, or the errno value of the
     // first failed write.
     int close();
@@ -27,8 +43,13 @@ private:
     // Room for the longest line: 309 digits, sign, point, six decimals.
     static constexpr std::size_t longest_line = 320;
 
-    void make_room();
+    void make_room()
+    {
+        if (capacity_ - used_ < longest_line)
+            flush();
+    }
     void flush();
+    void other_flag(int value);
 
     std::FILE *out_;
     std::size_t capacity_; // of buf_, for this out_
