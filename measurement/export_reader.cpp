@@ -154,7 +154,8 @@ private:
     // Returns where the list ends, or 0 when it is not such a list.
     std::size_t take_short_list(std::size_t start, SampleRow &row) const
     {
-        // The window, and the longest name that is copied from it at once.
+        // The window, and the 16 bytes from any item in it that
+        // to_padded_reading reads.
         if (end_ - start < std::size_t{3} * block_size)
             return 0;
         const char *const list = buf_.get() + start;
@@ -188,9 +189,9 @@ private:
         return start + first_bit(blanks);
     }
 
-    // A longer name is cut; it can never equal a shorter one. Up to 16
-    // bytes go in two copies of a fixed size that overlap, clear of the
-    // zeros after the name.
+    // A longer name is cut; it can never equal a shorter one. A name of 4
+    // to 16 bytes goes in two copies of a fixed size that overlap, within
+    // the name and clear of the zeros after it.
     static void put_name(char (&quantity)[30], std::string_view name)
     {
         const std::size_t n = name.size();
@@ -218,8 +219,7 @@ private:
             if (++s.item == 2) {
                 s.row->reading = to_reading(item);
             } else if (s.item == 5) {
-                // A longer name is cut; it can never equal a shorter one.
-                std::memcpy(s.row->quantity, item.data(), std::min(item.size(), sizeof s.row->quantity - 1));
+                put_name(s.row->quantity, item);
                 return false;
             }
         }

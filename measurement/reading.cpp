@@ -22,47 +22,9 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 constexpr double powers_of_ten[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                     1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
 
-// The digits from p on, into value; returns where they end. Past nine
-// digits the value wraps, which the caller sees in the count.
-const char *take_digits(const char *p, const char *end, std::uint32_t &value)
-{
-    for (; p != end; ++p) {
-        const auto digit = static_cast<std::uint32_t>(*p - '0'); // other bytes wrap to 10 or more
-        if (digit >= 10)
-            break;
-        value = value * 10 + digit;
-    }
-    return p;
-}
-
-// A meter writes readings such as 195.23: digits, with one point among or
-// after them. With at most nine digits, the digits as a 32-bit integer and
-// the power of ten are both exact doubles, so one division rounds as
-// strtod does.
-std::optional<double> meter_decimal(std::string_view s)
-{
-    const char *p = s.data(), *const end = p + s.size();
-    const bool negative = p != end && *p == '-';
-    p += negative;
-    std::uint32_t digits = 0;
-    const char *const whole = p;
-    p = take_digits(p, end, digits);
-    std::ptrdiff_t count = p - whole, decimals = 0;
-    if (p != end && *p == '.') {
-        const char *const fraction = ++p;
-        p = take_digits(p, end, digits);
-        decimals = p - fraction;
-        count += decimals;
-    }
-    if (p != end || count == 0 || count > 9)
-        return std::nullopt;
-    const double value = static_cast<std::int32_t>(digits) / powers_of_ten[decimals];
-    return negative ? -value : value;
-}
-
-// Up to fifteen digits, the same way: the digits as an integer and the
-// power of ten are still exact doubles. The digits are taken as two 32-bit
-// halves.
+// A meter writes readings such as 195.23. With at most 15 digits, the digits
+// as an integer and the power of ten are both exact doubles, so one division
+// rounds as strtod does. The digits are taken as two 32-bit halves.
 std::optional<double> short_decimal(std::string_view s)
 {
     const bool negative = !s.empty() && s.front() == '-';
@@ -199,9 +161,9 @@ std::uint32_t four_digits(const char *text, unsigned count)
 }
 
 // A meter's reading of up to four digits before the point and four after
-// it, as meter_decimal reads it, with no loop: the text's digits are found
+// it, as short_decimal reads it, with no loop: the text's digits are found
 // in one mask, and each side is taken in one word.
-std::optional<double> meter_decimal_at_once(std::string_view s)
+std::optional<double> meter_decimal(std::string_view s)
 {
     static constexpr std::uint32_t scales[] = {1, 10, 100, 1000, 10000};
     const std::size_t size = s.size();
@@ -233,12 +195,10 @@ std::optional<double> meter_decimal_at_once(std::string_view s)
 }
 #endif
 
-// Every other text. Apart from meter_decimal, so that the common path keeps
+// Every other text. Apart from short_decimal, so that the common path keeps
 // clear of this one's registers and stack.
 [[gnu::noinline]] double any_reading(std::string_view text)
 {
-    if (const std::optional<double> value = short_decimal(text))
-        return *value;
     // strtod takes one sign, '+' included; fast_float takes no '+'.
     const bool negative = !text.empty() && text.front() == '-';
     if (!text.empty() && (text.front() == '-' || text.front() == '+'))
@@ -257,7 +217,7 @@ std::optional<double> meter_decimal_at_once(std::string_view s)
 
 double to_reading(std::string_view text)
 {
-    if (const std::optional<double> value = meter_decimal(text))
+    if (const std::optional<double> value = short_decimal(text))
         return *value;
     return any_reading(text);
 }
@@ -265,7 +225,7 @@ double to_reading(std::string_view text)
 double to_padded_reading(std::string_view text)
 {
 #ifdef __SSE2__
-    if (const std::optional<double> value = meter_decimal_at_once(text))
+    if (const std::optional<double> value = meter_decimal(text))
         return *value;
 #endif
     return to_reading(text);

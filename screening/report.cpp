@@ -32,31 +32,33 @@ char *put_pair(char *out, std::uint32_t value)
     return out + 2;
 }
 
-// The decimal digits of value, below 10^9.
+// Three digits of value, below 1000, leading zeros included.
+char *put_three_digits(char *out, std::uint32_t value)
+{
+    *out = static_cast<char>('0' + value / 100);
+    return put_pair(out + 1, value % 100);
+}
+
+// The digits of value, below 1000, with no leading zeros.
+char *put_below_thousand(char *out, std::uint32_t value)
+{
+    if (value >= 100)
+        return put_three_digits(out, value);
+    if (value >= 10)
+        return put_pair(out, value);
+    *out = static_cast<char>('0' + value);
+    return out + 1;
+}
+
+// The decimal digits of value, below 10^9, three at a time after the first.
 char *put_whole(char *out, std::uint32_t value)
 {
-    if (value < 10) {
-        *out = static_cast<char>('0' + value);
-        return out + 1;
-    }
-    if (value < 100)
-        return put_pair(out, value);
-    if (value < 1000) {
-        *out = static_cast<char>('0' + value / 100);
-        return put_pair(out + 1, value % 100);
-    }
-    // Put together from the last digit back, then moved in one fixed-size copy.
-    char digits[20];
-    char *const end = digits + 10;
-    char *first = end;
-    for (; value >= 100; value /= 100)
-        put_pair(first -= 2, value % 100);
-    if (value >= 10)
-        put_pair(first -= 2, value);
-    else
-        *--first = static_cast<char>('0' + value);
-    std::memcpy(out, first, 10);
-    return out + (end - first);
+    if (value < 1000)
+        return put_below_thousand(out, value);
+    if (value < 1000000)
+        return put_three_digits(put_below_thousand(out, value / 1000), value % 1000);
+    out = put_three_digits(put_below_thousand(out, value / 1000000), value / 1000 % 1000);
+    return put_three_digits(out, value % 1000);
 }
 
 // The six digits of value, below 10^6, leading zeros included. value / 10^4
@@ -97,12 +99,6 @@ char *put_millionths(char *out, double value)
     return put_six_digits(out, millionths);
 }
 
-char *put_line_end(char *out)
-{
-    std::memcpy(out, line_end.data(), line_end.size());
-    return out + line_end.size();
-}
-
 } // namespace
 
 Report::Report(std::FILE *out) : out_(out), capacity_(std::min(block_size, write_limit(out))) { write_through(out_); }
@@ -117,13 +113,7 @@ void Report::reading(double value)
     used_ = static_cast<std::size_t>(end - buf_);
 }
 
-void Report::other_flag(int value)
-{
-    char *end = std::to_chars(buf_ + used_, buf_ + sizeof buf_, value).ptr;
-    *end++ = ' ';
-    end = put_line_end(end);
-    used_ = static_cast<std::size_t>(end - buf_);
-}
+char *Report::put_digits(char *out, int value) { return std::to_chars(out, out + 11, value).ptr; }
 
 int Report::close()
 {

@@ -25,15 +25,13 @@ public:
     void flag(int value)
     {
         make_room();
-        if (value != 0 && value != 1) {
-            other_flag(value);
-            return;
-        }
-        char *const end = buf_ + used_;
-        end[0] = static_cast<char>('0' + value);
-        end[1] = ' ';
-        std::memcpy(end + 2, line_end.data(), line_end.size());
-        used_ += 2 + line_end.size();
+        char *end = buf_ + used_;
+        if (value == 0 || value == 1)
+            *end++ = static_cast<char>('0' + value);
+        else
+            end = put_digits(end, value);
+        *end++ = ' ';
+        used_ = static_cast<std::size_t>(put_line_end(end) - buf_);
     }
     // Writes out what is buffered. Returns 0, or the errno value of the
     // first failed write.
@@ -49,7 +47,13 @@ private:
             flush();
     }
     void flush();
-    void other_flag(int value);
+    // The digits of a flag other than 0 and 1, out of the common path.
+    static char *put_digits(char *out, int value);
+    static char *put_line_end(char *out)
+    {
+        std::memcpy(out, line_end.data(), line_end.size());
+        return out + line_end.size();
+    }
 
     std::FILE *out_;
     std::size_t capacity_; // of buf_, for this out_
