@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string_view>
@@ -52,80 +53,122 @@ private:
         std::size_t rows = 0;
     };
 
-    // Walks every whole block from pos_ to end. Each block is classified
-    // into masks: a token starts at a non-blank byte after a blank one and
-    // ends at a blank byte after a non-blank one. Outside a list only token
-    // starts matter; a list is taken whole where it can be, otherwise one
-    // separator at a time. The state is held in locals meanwhile, clear of
-    // the stores into rows.
+    // Walks from pos_ while a whole block lies before end: whole rows where
+    // the walk stands between rows, otherwise one block at a time.
     void walk(std::size_t end)
     {
-        State s = state_;
-        const char *const buf = buf_.get();
         std::size_t pos = pos_;
         while (end - pos >= block_size) {
-            const unsigned blanks = block_classes::classify(buf + pos).blanks;
-            const unsigned after_blank = (blanks << 1 | s.blank_before) & 0xFFFF;
-            s.blank_before = blanks >> 15;
-            std::size_t next_block = pos + block_size;
-            // The rare lists go the slow way, with the state handed over in state_.
-            const auto walk_slowly_from = [&](unsigned todo) {
-                state_ = s;
-                walk_slowly(pos, after_blank, todo);
-                s = state_;
-            };
-            if (s.listening) {
-                walk_slowly_from(0xFFFF);
-            } else {
-                for (unsigned next = ~blanks & after_blank; next != 0; next &= next - 1) {
-                    if (s.skip > 0) {
-                        --s.skip;
-                        continue;
-                    }
-                    const unsigned at = first_bit(next);
-                    if (const std::size_t list_end = start_list(s, pos + at)) {
-                        // On from the blank that ends the list.
-                        next_block = list_end;
-                        s.blank_before = 0;
-                    } else {
-                        walk_slowly_from(~0u << at);
-                    }
+            if (!state_.listening && state_.skip == 1 && state_.blank_before != 0) {
+                pos = take_rows(pos, end);
+                if (end - pos < block_size)
                     break;
-                }
             }
-            pos = next_block;
+            pos = walk_slowly(pos);
         }
         pos_ = pos;
-        state_ = s;
-        sample_count = s.rows;
+        sample_count = state_.rows;
     }
 
-    // Starts the row of the list at start, filled where it lives from its
-    // empty state. Returns where the list ends when it was taken whole, or
-    // 0 when it is left listening for its items.
-    std::size_t start_list(State &s, std::size_t start) const
+    // Takes rows whole from pos, where the walk stands between rows with a
+    // blank at pos or before it, while each row's pair lies within the
+    // window of 64 bytes from where the last row ended and holds no zero
+    // byte. The window's masks slide with it, so each block is classified
+    // once. Returns where it stopped: at the blank after the last list taken.
+    std::size_t take_rows(std::size_t pos, std::size_t end)
+    {
+        constexpr unsigned window = 64;
+        const char *const buf = buf_.get();
+        std::size_t rows = state_.rows;
+        std::uint64_t blanks = 0, commas = 0;
+        unsigned have = 0; // bytes of the window classified
+        // Past the window, the 16 bytes that to_padded_reading reads.
+        while (end - pos >= window + block_size) {
+            for (; have <= window - block_size; have += block_size) {
+                const BlockClasses classes = block_classes::classify(buf + pos + have);
+                if (classes.zeros != 0)
+                    return stop(pos, rows);
+                blanks |= std::uint64_t{classes.blanks} << have;
+                commas |= std::uint64_t{classes.separators} << have;
+            }
+            // Each token's first byte and the byte after it: the pair's first
+            // token, then its list.
+            std::uint64_t edges = blanks ^ (blanks << 1 | 1);
+            edges &= edges - 1;
+            edges &= edges - 1;
+            if (edges == 0)
+                break;
+            const unsigned list_start = first_bit(edges);
+            edges &= edges - 1;
+            if (edges == 0)
+                break;
+            const unsigned list_end = first_bit(edges);
+            if (list_end >= have)
+                break;
+            // The same for each item of the list.
+            const std::uint64_t content =
+                ~commas & ((std::uint64_t{1} << list_end) - (std::uint64_t{1} << list_start));
+            std::uint64_t items = content ^ content << 1;
+            items &= items - 1;
+            items &= items - 1;
+            if (items == 0)
+                break;
+            const unsigned reading_start = first_bit(items);
+            items &= items - 1;
+            const unsigned reading_end = first_bit(items);
+#pragma GCC unroll 5
+            for (int i = 0; i < 5; ++i)
+                items &= items - 1;
+            if (items == 0)
+                break;
+            const unsigned name_start = first_bit(items);
+            items &= items - 1;
+            const unsigned name_end = first_bit(items);
+
+            SampleRow &row = sample_rows.slot(rows++);
+            row.reading = to_padded_reading({buf + pos + reading_start, reading_end - reading_start});
+            std::memset(row.quantity, 0, sizeof row.quantity);
+            put_name(row.quantity, {buf + pos + name_start, name_end - name_start});
+            pos += list_end;
+            blanks >>= list_end;
+            commas >>= list_end;
+            have -= list_end;
+        }
+        return stop(pos, rows);
+    }
+
+    std::size_t stop(std::size_t pos, std::size_t rows)
+    {
+        state_.rows = rows;
+        state_.blank_before = 1;
+        return pos;
+    }
+
+    // The row of the list that starts at start, filled where it lives from
+    // its empty state; the list then listens for its items.
+    void start_list(State &s, std::size_t start) const
     {
         s.row = &sample_rows.slot(s.rows++);
         s.row->reading = 0.0;
         std::memset(s.row->quantity, 0, sizeof s.row->quantity);
         s.skip = 1;
-        if (const std::size_t end = take_short_list(start, *s.row))
-            return end;
         s.item = 0;
         s.item_start = start;
         s.listening = true;
-        return 0;
     }
 
-    // Walks the bytes in todo of the block at pos one event at a time, for
-    // a list that cannot be taken whole: in it, a separator ends an item,
-    // and so does the list's end.
-    [[gnu::noinline]] void walk_slowly(std::size_t pos, unsigned after_blank, unsigned todo)
+    // Walks the block at pos one event at a time: outside a list its token
+    // starts, in a list the separators and the list's end, which end its
+    // items. Returns where the walk goes on: after the block, or at the
+    // blank that ends a list, from where the next row may be taken whole.
+    [[gnu::noinline]] std::size_t walk_slowly(std::size_t pos)
     {
         State &s = state_;
         const BlockClasses classes = block_classes::classify(buf_.get() + pos);
+        const unsigned after_blank = (classes.blanks << 1 | s.blank_before) & 0xFFFF;
         const unsigned starts = ~classes.blanks & after_blank, ends = classes.blanks & ~after_blank;
         const unsigned stops = ends | classes.separators;
+        unsigned todo = 0xFFFF;
         for (;;) {
             if (!s.listening) {
                 unsigned next = starts & todo;
@@ -134,8 +177,9 @@ private:
                 if (next == 0)
                     break;
                 const unsigned at = first_bit(next);
+                start_list(s, pos + at);
                 // The list's first byte may end an item.
-                todo = start_list(s, pos + at) != 0 ? ~1u << at : ~0u << at;
+                todo = ~0u << at;
                 continue;
             }
             const unsigned next = stops & todo;
@@ -144,49 +188,16 @@ private:
             const unsigned at = first_bit(next);
             todo = ~1u << at;
             s.listening = end_item(s, pos + at, (ends >> at & 1) != 0);
+            if (!s.listening) {
+                const unsigned list_end = classes.blanks & ~0u << at;
+                if (list_end == 0)
+                    break;
+                s.blank_before = 1;
+                return pos + first_bit(list_end);
+            }
         }
-    }
-
-    // Fills row from the list that starts at start when the list ends
-    // within 32 bytes and holds no zero byte, as a meter writes it: its
-    // items are the runs of bytes that are neither blank nor separators
-    // before its first blank, found all at once in masks of those bytes.
-    // Returns where the list ends, or 0 when it is not such a list.
-    std::size_t take_short_list(std::size_t start, SampleRow &row) const
-    {
-        // The window, and the 16 bytes from any item in it that
-        // to_padded_reading reads.
-        if (end_ - start < std::size_t{3} * block_size)
-            return 0;
-        const char *const list = buf_.get() + start;
-        const BlockClasses low = block_classes::classify(list), high = block_classes::classify(list + block_size);
-        const unsigned blanks = low.blanks | high.blanks << block_size;
-        if (blanks == 0)
-            return 0;
-        const unsigned inside = (blanks & -blanks) - 1;
-        if (((low.zeros | high.zeros << block_size) & inside) != 0)
-            return 0;
-        const unsigned content = inside & ~(low.separators | high.separators << block_size);
-        // An item's first and last bytes; the lowest bit of each is the next item's.
-        unsigned firsts = content & ~(content << 1), lasts = content & ~(content >> 1);
-        const auto next_item = [&] {
-            firsts &= firsts - 1;
-            lasts &= lasts - 1;
-        };
-        const auto item = [&] {
-            const unsigned first = first_bit(firsts);
-            return std::string_view(list + first, first_bit(lasts) - first + 1);
-        };
-        next_item();
-        if (firsts != 0) {
-            row.reading = to_padded_reading(item());
-            next_item();
-            next_item();
-            next_item();
-            if (firsts != 0)
-                put_name(row.quantity, item());
-        }
-        return start + first_bit(blanks);
+        s.blank_before = classes.blanks >> 15;
+        return pos + block_size;
     }
 
     // A longer name is cut; it can never equal a shorter one. A name of 4
@@ -208,6 +219,7 @@ private:
     }
 
     static unsigned first_bit(unsigned mask) { return static_cast<unsigned>(std::countr_zero(mask)); }
+    static unsigned first_bit(std::uint64_t mask) { return static_cast<unsigned>(std::countr_zero(mask)); }
 
     // Ends the item before at, where a separator or, when last, the list's
     // end is; empty items are not counted. Returns whether the list wants

@@ -9,18 +9,11 @@
 
 #include <fast_float/fast_float.h>
 
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
-
 // Every conversion here is compiled with the program's own flags: the
 // platform's strtod and the prebuilt from_chars round differently on i686.
 namespace {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
-constexpr double powers_of_ten[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                    1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
 
 // A meter writes readings such as 195.23. With at most 15 digits, the digits
 // as an integer and the power of ten are both exact doubles, so one division
@@ -50,8 +43,8 @@ std::optional<double> short_decimal(std::string_view s)
     const std::size_t decimals = point == std::string_view::npos ? 0 : s.size() - point - 1;
     const int tail_digits = count > 9 ? count - 9 : 0;
     const double digits =
-        static_cast<std::int32_t>(head) * powers_of_ten[tail_digits] + static_cast<std::int32_t>(tail);
-    const double value = digits / powers_of_ten[decimals];
+        static_cast<std::int32_t>(head) * meter_reading::powers_of_ten[tail_digits] + static_cast<std::int32_t>(tail);
+    const double value = digits / meter_reading::powers_of_ten[decimals];
     return negative ? -value : value;
 }
 
@@ -146,54 +139,6 @@ double hex_magnitude(std::string_view s)
     return round_binary(mantissa, exponent, sticky);
 }
 
-#ifdef __SSE2__
-// The value of the first count (1 to 4) of the four digits at text, in
-// 32-bit steps: the digits to the top of a word behind zeros, then pairs,
-// then the four.
-std::uint32_t four_digits(const char *text, unsigned count)
-{
-    std::uint32_t word;
-    std::memcpy(&word, text, sizeof word);
-    const unsigned behind = 8 * (4 - count);
-    word = (word << behind) - (0x30303030u << behind); // digits only: no byte borrows
-    word = word * 10 + (word >> 8); // a pair in bytes 0 and 2
-    return (word & 0xFF) * 100 + (word >> 16 & 0xFF);
-}
-
-// A meter's reading of up to four digits before the point and four after
-// it, as short_decimal reads it, with no loop: the text's digits are found
-// in one mask, and each side is taken in one word.
-std::optional<double> meter_decimal(std::string_view s)
-{
-    static constexpr std::uint32_t scales[] = {1, 10, 100, 1000, 10000};
-    const std::size_t size = s.size();
-    if (size == 0 || size > 16)
-        return std::nullopt;
-    const __m128i values =
-        _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(s.data())), _mm_set1_epi8('0'));
-    const auto digits =
-        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(values, _mm_set1_epi8(9)), values))) &
-        ((1u << size) - 1);
-    const unsigned sign = s[0] == '-' ? 1 : 0;
-    const auto whole = static_cast<unsigned>(std::countr_one(digits >> sign));
-    const unsigned point = sign + whole;
-    unsigned decimals = 0;
-    if (point < size) {
-        if (s[point] != '.')
-            return std::nullopt;
-        decimals = static_cast<unsigned>(std::countr_one(digits >> (point + 1)));
-        if (point + 1 + decimals != size)
-            return std::nullopt;
-    }
-    if (whole > 4 || decimals > 4 || whole + decimals == 0)
-        return std::nullopt;
-    std::uint32_t number = whole != 0 ? four_digits(s.data() + sign, whole) : 0;
-    if (decimals != 0)
-        number = number * scales[decimals] + four_digits(s.data() + point + 1, decimals);
-    const double value = static_cast<std::int32_t>(number) / powers_of_ten[decimals];
-    return sign != 0 ? -value : value;
-}
-#endif
 
 // Every other text. Apart from short_decimal, so that the common path keeps
 // clear of this one's registers and stack.
@@ -220,13 +165,4 @@ double to_reading(std::string_view text)
     if (const std::optional<double> value = short_decimal(text))
         return *value;
     return any_reading(text);
-}
-
-double to_padded_reading(std::string_view text)
-{
-#ifdef __SSE2__
-    if (const std::optional<double> value = meter_decimal(text))
-        return *value;
-#endif
-    return to_reading(text);
 }

@@ -1,12 +1,78 @@
 #pragma once
 
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <string_view>
 
 // The value C99 strtod gives for the longest number at the start of text,
 // 0.0 when there is none.
 double to_reading(std::string_view text);
 
+namespace meter_reading {
+
+inline constexpr double powers_of_ten[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                           1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
+constexpr std::uint64_t bytes_of(unsigned char c) { return 0x0101010101010101u * c; }
+
+// The value of four digits, 0 to 9 in the bytes of word, the first the
+// most significant: pairs, then the four, in 32-bit steps.
+inline std::uint32_t four_digits(std::uint32_t word)
+{
+    word = word * 10 + (word >> 8); // a pair in bytes 0 and 2
+    return (word & 0xFF) * 100 + (word >> 16 & 0xFF);
+}
+
+// A meter's reading such as 195.23 or -3.5: a sign, then one to eight
+// bytes of digits with at most one point among them, taken all at once in
+// one word of the text. With at most eight digits, the digits as an integer
+// and the power of ten are both exact doubles, so one division rounds as
+// strtod does. False for any other text.
+[[gnu::always_inline]] inline bool short_reading(const char *text, std::size_t size, double &value)
+{
+    const bool negative = size != 0 && *text == '-';
+    text += negative;
+    size -= negative;
+    if (size - 1 >= 8)
+        return false;
+    std::uint64_t word;
+    std::memcpy(&word, text, sizeof word);
+    // The text in the top bytes, its last byte at the top, zeros below.
+    word <<= 64 - 8 * size;
+    // The point's byte: zero bytes of the word xor points, found exactly.
+    const std::uint64_t low7 = bytes_of(0x7F), tops = bytes_of(0x80);
+    const std::uint64_t x = word ^ bytes_of('.');
+    const std::uint64_t points = ~(((x & low7) + low7) | x) & tops;
+    if ((points & (points - 1)) != 0)
+        return false;
+    // Without it, the digits closed up over the bytes above the point.
+    const std::uint64_t after_point = points != 0 ? ~std::uint64_t{0} << std::countr_zero(points) << 1 : ~std::uint64_t{0};
+    word = (word & after_point) | (word << 8 & ~after_point);
+    const unsigned digits = static_cast<unsigned>(size) - (points != 0);
+    if (digits == 0)
+        return false;
+    word -= bytes_of('0') << (64 - 8 * digits);
+    if ((((word + bytes_of(0x76)) | word) & tops) != 0)
+        return false;
+    const std::uint32_t number = four_digits(static_cast<std::uint32_t>(word)) * 10000 +
+                                 four_digits(static_cast<std::uint32_t>(word >> 32));
+    const unsigned decimals = points != 0 ? 7 - static_cast<unsigned>(std::countr_zero(points)) / 8 : 0;
+    value = static_cast<std::int32_t>(number) / powers_of_ten[decimals];
+    if (negative)
+        value = -value;
+    return true;
+}
+
+} // namespace meter_reading
+
 // The same, for text followed by at least 16 - text.size() readable bytes
 // of any value, as in the reader's buffer: a meter's short reading then
 // converts in a few word-wide steps.
-double to_padded_reading(std::string_view text);
+[[gnu::always_inline]] inline double to_padded_reading(std::string_view text)
+{
+    double value;
+    if (meter_reading::short_reading(text.data(), text.size(), value))
+        return value;
+    return to_reading(text);
+}
