@@ -41,9 +41,10 @@ inline BlockClasses classify_plain(const char *block)
 inline BlockClasses classify(const char *block)
 {
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(block));
-    // \t \n \v \f \r are the five bytes from the tab on.
-    const __m128i from_tab = _mm_sub_epi8(bytes, _mm_set1_epi8('\t'));
-    const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(from_tab, _mm_set1_epi8(4)), from_tab);
+    // \t \n \v \f \r are the five bytes from the tab on: adding 0x77
+    // moves them to the five lowest signed bytes, -128 to -124, and no other.
+    const __m128i from_tab = _mm_add_epi8(bytes, _mm_set1_epi8(0x77));
+    const __m128i control = _mm_cmplt_epi8(from_tab, _mm_set1_epi8(-123));
     const __m128i blank = _mm_or_si128(control, _mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')));
     const __m128i zero = _mm_cmpeq_epi8(bytes, _mm_setzero_si128());
     const __m128i separator = _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(',')), zero);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <span>
 #include <string_view>
 
 #include "block_classes.hpp"
@@ -80,6 +81,7 @@ private:
         constexpr unsigned window = 64;
         const char *const buf = buf_.get();
         std::size_t rows = state_.rows;
+        SampleRow *row = nullptr, *rows_end = nullptr;
         std::uint64_t blanks = 0, commas = 0;
         unsigned have = 0; // bytes of the window classified
         // Past the window, the 16 bytes that to_padded_reading reads.
@@ -105,9 +107,9 @@ private:
             const unsigned list_end = first_bit(edges);
             if (list_end >= have)
                 break;
-            // The same for each item of the list.
-            const std::uint64_t content =
-                ~commas & ((std::uint64_t{1} << list_end) - (std::uint64_t{1} << list_start));
+            // The same for each item from the list's start on; the list's
+            // fifth item must end within it.
+            const std::uint64_t content = ~(commas | blanks) & ~std::uint64_t{0} << list_start;
             std::uint64_t items = content ^ content << 1;
             items &= items - 1;
             items &= items - 1;
@@ -122,13 +124,21 @@ private:
             if (items == 0)
                 break;
             const unsigned name_start = first_bit(items);
+            if (name_start >= list_end)
+                break;
             items &= items - 1;
             const unsigned name_end = first_bit(items);
 
-            SampleRow &row = sample_rows.slot(rows++);
-            row.reading = to_padded_reading({buf + pos + reading_start, reading_end - reading_start});
-            std::memset(row.quantity, 0, sizeof row.quantity);
-            put_name(row.quantity, {buf + pos + name_start, name_end - name_start});
+            if (row == rows_end) {
+                const std::span<SampleRow> slots = sample_rows.slots_from(rows);
+                row = slots.data();
+                rows_end = row + slots.size();
+            }
+            row->reading = to_padded_reading({buf + pos + reading_start, reading_end - reading_start});
+            std::memset(row->quantity, 0, sizeof row->quantity);
+            put_name(row->quantity, {buf + pos + name_start, name_end - name_start});
+            ++row;
+            ++rows;
             pos += list_end;
             blanks >>= list_end;
             commas >>= list_end;

@@ -28,36 +28,39 @@ inline std::uint32_t four_digits(std::uint32_t word)
 // bytes of digits with at most one point among them, taken all at once in
 // one word of the text. With at most eight digits, the digits as an integer
 // and the power of ten are both exact doubles, so one division rounds as
-// strtod does. False for any other text.
+// strtod does. False for any other text. The byte at text is read even
+// when size is 0.
 [[gnu::always_inline]] inline bool short_reading(const char *text, std::size_t size, double &value)
 {
-    const bool negative = size != 0 && *text == '-';
+    const bool negative = *text == '-';
     text += negative;
     size -= negative;
     if (size - 1 >= 8)
         return false;
     std::uint64_t word;
     std::memcpy(&word, text, sizeof word);
-    // The text in the top bytes, its last byte at the top, zeros below.
-    word <<= 64 - 8 * size;
-    // The point's byte: zero bytes of the word xor points, found exactly.
+    // Digits to their values with no borrow between bytes; the text in the
+    // top bytes, its last byte at the top, zeros below it as leading zeros.
+    word = (word ^ bytes_of('0')) << (64 - 8 * size);
+    // The point's byte, found exactly as a zero byte of the word xor it.
     const std::uint64_t low7 = bytes_of(0x7F), tops = bytes_of(0x80);
-    const std::uint64_t x = word ^ bytes_of('.');
+    const std::uint64_t x = word ^ bytes_of('.' ^ '0');
     const std::uint64_t points = ~(((x & low7) + low7) | x) & tops;
-    if ((points & (points - 1)) != 0)
-        return false;
-    // Without it, the digits closed up over the bytes above the point.
-    const std::uint64_t after_point = points != 0 ? ~std::uint64_t{0} << std::countr_zero(points) << 1 : ~std::uint64_t{0};
-    word = (word & after_point) | (word << 8 & ~after_point);
-    const unsigned digits = static_cast<unsigned>(size) - (points != 0);
-    if (digits == 0)
-        return false;
-    word -= bytes_of('0') << (64 - 8 * digits);
+    unsigned decimals = 0;
+    if (points != 0) {
+        if (size == 1)
+            return false;
+        // The digits before the point close up over it; a second point is
+        // left for the digit check to refuse.
+        const auto top_bit = static_cast<unsigned>(std::countr_zero(points));
+        const std::uint64_t after_point = ~std::uint64_t{0} << top_bit << 1;
+        word = (word & after_point) | (word << 8 & ~after_point);
+        decimals = 7 - top_bit / 8;
+    }
     if ((((word + bytes_of(0x76)) | word) & tops) != 0)
         return false;
     const std::uint32_t number = four_digits(static_cast<std::uint32_t>(word)) * 10000 +
                                  four_digits(static_cast<std::uint32_t>(word >> 32));
-    const unsigned decimals = points != 0 ? 7 - static_cast<unsigned>(std::countr_zero(points)) / 8 : 0;
     value = static_cast<std::int32_t>(number) / powers_of_ten[decimals];
     if (negative)
         value = -value;

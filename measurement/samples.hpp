@@ -1,7 +1,9 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <memory>
+#include <span>
 #include <vector>
 
 // One data entry of the export.
@@ -25,7 +27,27 @@ public:
         return blocks_[i / block_rows][i % block_rows];
     }
 
+    // The places from index i to the end of its block, for rows to be
+    // filled in one after the other.
+    std::span<SampleRow> slots_from(std::size_t i)
+    {
+        SampleRow &first = slot(i);
+        return {&first, block_rows - i % block_rows};
+    }
+
     const SampleRow &operator[](std::size_t i) const { return blocks_[i / block_rows][i % block_rows]; }
+
+    // Calls f with each of the first count rows in order, a block at a time.
+    template <class F>
+    void for_each(std::size_t count, F f) const
+    {
+        for (std::size_t block = 0; count != 0; ++block) {
+            const std::size_t n = std::min(count, block_rows);
+            for (const SampleRow &row : std::span(blocks_[block].get(), n))
+                f(row);
+            count -= n;
+        }
+    }
 
 private:
     void add_block();

@@ -29,21 +29,25 @@ void reserve_large(std::vector<T> &v, std::size_t n)
 
 void copy_readings()
 {
-    reading_column.clear();
-    reserve_large(reading_column, sample_count);
-    for (std::size_t i = 0; i < sample_count; ++i)
-        reading_column.push_back(sample_rows[i].reading);
+    // Filled as a local, whose ends the loop keeps in registers.
+    std::vector<double> column;
+    reserve_large(column, sample_count);
+    sample_rows.for_each(sample_count, [&](const SampleRow &row) { column.push_back(row.reading); });
+    reading_column = std::move(column);
 }
 
 std::vector<double> select_active_power(Report &report)
 {
     std::vector<double> P_list;
     reserve_large(P_list, sample_count);
-    for (std::size_t i = 0; i < sample_count; ++i)
-        if (is_active_power(sample_rows[i].quantity)) {
-            P_list.push_back(reading_column[i]);
-            report.reading(reading_column[i]);
+    const double *reading = reading_column.data();
+    sample_rows.for_each(sample_count, [&](const SampleRow &row) {
+        if (is_active_power(row.quantity)) {
+            P_list.push_back(*reading);
+            report.reading(*reading);
         }
+        ++reading;
+    });
     return P_list;
 }
 
