@@ -10,8 +10,8 @@
 // mask stands for byte i of the block.
 struct BlockClasses {
     unsigned blanks; // whitespace, as isspace gives it in the C locale
-    unsigned separators; // commas and zero bytes, which end a list's items
-    unsigned zeros; // zero bytes, which also end a list's text
+    unsigned commas;
+    unsigned zeros; // zero bytes, which end a list's text
 };
 
 namespace block_classes {
@@ -31,7 +31,7 @@ inline BlockClasses classify_plain(const char *block)
     BlockClasses classes{0, 0, 0};
     for (unsigned i = 0; i < block_size; ++i) {
         classes.blanks |= unsigned{whitespace[static_cast<unsigned char>(block[i])]} << i;
-        classes.separators |= unsigned{block[i] == ',' || block[i] == '\0'} << i;
+        classes.commas |= unsigned{block[i] == ','} << i;
         classes.zeros |= unsigned{block[i] == '\0'} << i;
     }
     return classes;
@@ -46,9 +46,9 @@ inline BlockClasses classify(const char *block)
     const __m128i from_tab = _mm_add_epi8(bytes, _mm_set1_epi8(0x77));
     const __m128i control = _mm_cmplt_epi8(from_tab, _mm_set1_epi8(-123));
     const __m128i blank = _mm_or_si128(control, _mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')));
+    const __m128i comma = _mm_cmpeq_epi8(bytes, _mm_set1_epi8(','));
     const __m128i zero = _mm_cmpeq_epi8(bytes, _mm_setzero_si128());
-    const __m128i separator = _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(',')), zero);
-    return {static_cast<unsigned>(_mm_movemask_epi8(blank)), static_cast<unsigned>(_mm_movemask_epi8(separator)),
+    return {static_cast<unsigned>(_mm_movemask_epi8(blank)), static_cast<unsigned>(_mm_movemask_epi8(comma)),
             static_cast<unsigned>(_mm_movemask_epi8(zero))};
 }
 #else

@@ -84,15 +84,17 @@ private:
         SampleRow *row = nullptr, *rows_end = nullptr;
         std::uint64_t blanks = 0, commas = 0;
         unsigned have = 0; // bytes of the window classified
+        unsigned zeros = 0;
         // Past the window, the 16 bytes that to_padded_reading reads.
         while (end - pos >= window + block_size) {
             for (; have <= window - block_size; have += block_size) {
                 const BlockClasses classes = block_classes::classify(buf + pos + have);
-                if (classes.zeros != 0)
-                    return stop(pos, rows);
                 blanks |= std::uint64_t{classes.blanks} << have;
-                commas |= std::uint64_t{classes.separators} << have;
+                commas |= std::uint64_t{classes.commas} << have;
+                zeros |= classes.zeros;
             }
+            if (zeros != 0)
+                break;
             // Each token's first byte and the byte after it: the pair's first
             // token, then its list.
             std::uint64_t edges = blanks ^ (blanks << 1 | 1);
@@ -177,7 +179,8 @@ private:
         const BlockClasses classes = block_classes::classify(buf_.get() + pos);
         const unsigned after_blank = (classes.blanks << 1 | s.blank_before) & 0xFFFF;
         const unsigned starts = ~classes.blanks & after_blank, ends = classes.blanks & ~after_blank;
-        const unsigned stops = ends | classes.separators;
+        // Commas and zero bytes end a list's items.
+        const unsigned stops = ends | classes.commas | classes.zeros;
         unsigned todo = 0xFFFF;
         for (;;) {
             if (!s.listening) {

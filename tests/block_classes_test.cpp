@@ -17,7 +17,7 @@ TEST(BlockClasses, FastClassesAreThePlainOnes)
                 block[place] = static_cast<char>(byte);
                 const BlockClasses fast = block_classes::classify(block.data()),
                                    plain = block_classes::classify_plain(block.data());
-                if (fast.blanks != plain.blanks || fast.separators != plain.separators || fast.zeros != plain.zeros)
+                if (fast.blanks != plain.blanks || fast.commas != plain.commas || fast.zeros != plain.zeros)
                     FAIL() << "byte " << byte << " at " << place << " among " << int{background};
             }
 }
