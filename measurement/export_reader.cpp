@@ -72,81 +72,93 @@ private:
     }
 
     // Takes rows whole from pos, where the walk stands between rows with a
-    // blank at pos or before it, while each row's pair lies within the
-    // window of 64 bytes from where the last row ended and holds no zero
-    // byte. The window's masks slide with it, so each block is classified
-    // once. Returns where it stopped: at the blank after the last list taken.
+    // blank at pos or before it, while each row's pair has its list start
+    // within the 32 bytes from pos and end within the 32 bytes from its
+    // start, and no zero byte is near. The blocks are classified once, in
+    // batches, into masks from which a 32-bit window at any byte is taken.
+    // Returns where it stopped: at the blank after the last list taken.
     std::size_t take_rows(std::size_t pos, std::size_t end)
     {
-        constexpr unsigned window = 64;
+        constexpr unsigned batch_blocks = 256, window = 32;
+        // The two windows of a row lie within the 64 bytes from its start.
+        constexpr unsigned reach = 2 * window;
+        std::uint16_t blanks[batch_blocks], commas[batch_blocks];
         const char *const buf = buf_.get();
         std::size_t rows = state_.rows;
         SampleRow *row = nullptr, *rows_end = nullptr;
-        std::uint64_t blanks = 0, commas = 0;
-        unsigned have = 0; // bytes of the window classified
-        unsigned zeros = 0;
-        // Past the window, the 16 bytes that to_padded_reading reads.
-        while (end - pos >= window + block_size) {
-            for (; have <= window - block_size; have += block_size) {
-                const BlockClasses classes = block_classes::classify(buf + pos + have);
-                blanks |= std::uint64_t{classes.blanks} << have;
-                commas |= std::uint64_t{classes.commas} << have;
-                zeros |= classes.zeros;
+        // Batches grow from a few blocks, so that a row that has to go the
+        // slow way soon after costs few blocks classified for nothing.
+        for (unsigned batch = 8;; batch = std::min(2 * batch, batch_blocks)) {
+            const std::size_t base = pos;
+            // Past the blocks, the 16 bytes that to_padded_reading may read.
+            const auto blocks = static_cast<unsigned>(std::min<std::size_t>(batch, (end - base) / block_size - 1));
+            unsigned classified = 0;
+            for (; classified < blocks; ++classified) {
+                const BlockClasses classes = block_classes::classify(buf + base + classified * block_size);
+                if (classes.zeros != 0)
+                    break;
+                blanks[classified] = static_cast<std::uint16_t>(classes.blanks);
+                commas[classified] = static_cast<std::uint16_t>(classes.commas);
             }
-            if (zeros != 0)
-                break;
-            // Each token's first byte and the byte after it: the pair's first
-            // token, then its list.
-            std::uint64_t edges = blanks ^ (blanks << 1 | 1);
-            edges &= edges - 1;
-            edges &= edges - 1;
-            if (edges == 0)
-                break;
-            const unsigned list_start = first_bit(edges);
-            edges &= edges - 1;
-            if (edges == 0)
-                break;
-            const unsigned list_end = first_bit(edges);
-            if (list_end >= have)
-                break;
-            // The same for each item from the list's start on; the list's
-            // fifth item must end within it.
-            const std::uint64_t content = ~(commas | blanks) & ~std::uint64_t{0} << list_start;
-            std::uint64_t items = content ^ content << 1;
-            items &= items - 1;
-            items &= items - 1;
-            if (items == 0)
-                break;
-            const unsigned reading_start = first_bit(items);
-            items &= items - 1;
-            const unsigned reading_end = first_bit(items);
-#pragma GCC unroll 5
-            for (int i = 0; i < 5; ++i)
+            unsigned at = 0;
+            while (at + reach <= classified * block_size) {
+                // Each token's first byte and the byte after it: the pair's
+                // first token, then its list's start.
+                const std::uint32_t lead = window_at(blanks, at);
+                std::uint32_t edges = lead ^ (lead << 1 | 1);
+                edges &= edges - 1;
+                edges &= edges - 1;
+                if (edges == 0)
+                    return stop(base + at, rows);
+                const unsigned list_start = at + first_bit(edges);
+                const std::uint32_t list_blanks = window_at(blanks, list_start);
+                if (list_blanks == 0)
+                    return stop(base + at, rows);
+                const unsigned list_size = first_bit(list_blanks);
+                // The same for each item of the list.
+                const std::uint32_t content = ~window_at(commas, list_start) & ((std::uint32_t{1} << list_size) - 1);
+                std::uint32_t items = content ^ content << 1;
                 items &= items - 1;
-            if (items == 0)
-                break;
-            const unsigned name_start = first_bit(items);
-            if (name_start >= list_end)
-                break;
-            items &= items - 1;
-            const unsigned name_end = first_bit(items);
+                items &= items - 1;
+                if (items == 0)
+                    return stop(base + at, rows);
+                const unsigned reading_start = first_bit(items);
+                items &= items - 1;
+                const unsigned reading_end = first_bit(items);
+#pragma GCC unroll 5
+                for (int i = 0; i < 5; ++i)
+                    items &= items - 1;
+                if (items == 0)
+                    return stop(base + at, rows);
+                const unsigned name_start = first_bit(items);
+                items &= items - 1;
+                const unsigned name_end = first_bit(items);
 
-            if (row == rows_end) {
-                const std::span<SampleRow> slots = sample_rows.slots_from(rows);
-                row = slots.data();
-                rows_end = row + slots.size();
+                if (row == rows_end) {
+                    const std::span<SampleRow> slots = sample_rows.slots_from(rows);
+                    row = slots.data();
+                    rows_end = row + slots.size();
+                }
+                const char *const list = buf + base + list_start;
+                row->reading = to_padded_reading({list + reading_start, reading_end - reading_start});
+                std::memset(row->quantity, 0, sizeof row->quantity);
+                put_name(row->quantity, {list + name_start, name_end - name_start});
+                ++row;
+                ++rows;
+                at = list_start + list_size;
             }
-            row->reading = to_padded_reading({buf + pos + reading_start, reading_end - reading_start});
-            std::memset(row->quantity, 0, sizeof row->quantity);
-            put_name(row->quantity, {buf + pos + name_start, name_end - name_start});
-            ++row;
-            ++rows;
-            pos += list_end;
-            blanks >>= list_end;
-            commas >>= list_end;
-            have -= list_end;
+            pos = base + at;
+            if (classified < batch)
+                return stop(pos, rows);
         }
-        return stop(pos, rows);
+    }
+
+    // The 32 bits of masks, one 16-bit mask a block, from byte at on.
+    static std::uint32_t window_at(const std::uint16_t *masks, unsigned at)
+    {
+        std::uint64_t four; // blocks of which the first two or three are used
+        std::memcpy(&four, masks + at / block_size, sizeof four);
+        return static_cast<std::uint32_t>(four >> at % block_size);
     }
 
     std::size_t stop(std::size_t pos, std::size_t rows)

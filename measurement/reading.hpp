@@ -24,6 +24,18 @@ inline std::uint32_t four_digits(std::uint32_t word)
     return (word & 0xFF) * 100 + (word >> 16 & 0xFF);
 }
 
+// The place of the lowest bit set in a word that is not 0, in 32-bit steps
+// where the machine's words are 32 bits, which have no 64-bit count.
+inline unsigned lowest_bit(std::uint64_t word)
+{
+    if constexpr (sizeof(std::size_t) < sizeof word) {
+        const auto low = static_cast<std::uint32_t>(word);
+        return low != 0 ? static_cast<unsigned>(std::countr_zero(low))
+                        : 32 + static_cast<unsigned>(std::countr_zero(static_cast<std::uint32_t>(word >> 32)));
+    }
+    return static_cast<unsigned>(std::countr_zero(word));
+}
+
 // A meter's reading such as 195.23 or -3.5: a sign, then one to eight
 // bytes of digits with at most one point among them, taken all at once in
 // one word of the text. With at most eight digits, the digits as an integer
@@ -52,7 +64,7 @@ inline std::uint32_t four_digits(std::uint32_t word)
             return false;
         // The digits before the point close up over it; a second point is
         // left for the digit check to refuse.
-        const auto top_bit = static_cast<unsigned>(std::countr_zero(points));
+        const unsigned top_bit = lowest_bit(points);
         const std::uint64_t after_point = ~std::uint64_t{0} << top_bit << 1;
         word = (word & after_point) | (word << 8 & ~after_point);
         decimals = 7 - top_bit / 8;

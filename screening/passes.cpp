@@ -62,6 +62,5 @@ std::vector<std::int32_t> classify(const std::vector<double> &P_list)
 
 void print_flags(const std::vector<std::int32_t> &WT, Report &report)
 {
-    for (const std::int32_t flag : WT)
-        report.flag(flag);
+    report.flags(WT);
 }

@@ -74,6 +74,12 @@ char *put_six_digits(char *out, std::uint32_t value)
     return put_pair(out + 4, static_cast<std::uint32_t>(third >> 32));
 }
 
+char *put_line_end(char *out)
+{
+    std::memcpy(out, line_end.data(), line_end.size());
+    return out + line_end.size();
+}
+
 // Writes value as "%f" does when it is the double nearest to a whole number
 // of millionths, the common case of a meter reading; nullptr otherwise.
 char *put_millionths(char *out, double value)
@@ -113,7 +119,45 @@ void Report::reading(double value)
     used_ = static_cast<std::size_t>(end - buf_);
 }
 
-char *Report::put_digits(char *out, int value) { return std::to_chars(out, out + 11, value).ptr; }
+void Report::flags(std::span<const std::int32_t> values)
+{
+    // The lines of 0 and 1, each stored as one word, of which the bytes
+    // past the line are overwritten by the next one.
+    static constexpr std::size_t line_size = 2 + line_end.size();
+    static_assert(line_size <= 4);
+    static constexpr auto lines = [] {
+        std::array<std::array<char, 4>, 2> words{};
+        for (std::size_t flag = 0; flag < 2; ++flag) {
+            words[flag][0] = static_cast<char>('0' + flag);
+            words[flag][1] = ' ';
+            for (std::size_t i = 0; i < line_end.size(); ++i)
+                words[flag][2 + i] = line_end[i];
+        }
+        return words;
+    }();
+    char *out = buf_ + used_;
+    for (const std::int32_t value : values) {
+        if (static_cast<std::size_t>(buf_ + capacity_ - out) < longest_line) {
+            used_ = static_cast<std::size_t>(out - buf_);
+            flush();
+            out = buf_;
+        }
+        if (value == 0 || value == 1) {
+            std::memcpy(out, lines[static_cast<std::size_t>(value)].data(), 4);
+            out += line_size;
+        } else {
+            out = put_other_flag(out, value);
+        }
+    }
+    used_ = static_cast<std::size_t>(out - buf_);
+}
+
+char *Report::put_other_flag(char *out, std::int32_t value)
+{
+    out = std::to_chars(out, out + 11, value).ptr;
+    *out++ = ' ';
+    return put_line_end(out);
+}
 
 int Report::close()
 {

@@ -1,8 +1,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
-#include <cstring>
+#include <span>
 
 #include "platform/raw_output.hpp"
 
@@ -20,19 +21,8 @@ public:
 
     // One line as printf("%lf\n") writes it to a text stream.
     void reading(double value);
-    // One line as printf("%d \n") writes it to a text stream. Here, so that
-    // the loop over the flags takes in the common ones.
-    void flag(int value)
-    {
-        make_room();
-        char *end = buf_ + used_;
-        if (value == 0 || value == 1)
-            *end++ = static_cast<char>('0' + value);
-        else
-            end = put_digits(end, value);
-        *end++ = ' ';
-        used_ = static_cast<std::size_t>(put_line_end(end) - buf_);
-    }
+    // One line for each value, as printf("%d \n") writes it to a text stream.
+    void flags(std::span<const std::int32_t> values);
     // Writes out what is buffered. Returns 0, or the errno value of the
     // first failed write.
     int close();
@@ -47,13 +37,8 @@ private:
             flush();
     }
     void flush();
-    // The digits of a flag other than 0 and 1, out of the common path.
-    static char *put_digits(char *out, int value);
-    static char *put_line_end(char *out)
-    {
-        std::memcpy(out, line_end.data(), line_end.size());
-        return out + line_end.size();
-    }
+    // The line of a flag other than 0 and 1, out of the common path.
+    static char *put_other_flag(char *out, std::int32_t value);
 
     std::FILE *out_;
     std::size_t capacity_; // of buf_, for this out_

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cerrno>
 #include <cfloat>
@@ -169,7 +170,7 @@ TEST(Screening, KeepsTheLongestLinesWholeAtTheBlockEdge)
         const std::size_t long_lines = (fill - shortest_reading) / long_line;
         std::size_t rest = fill - long_lines * long_line;
         for (; rest > longest_reading; rest -= flag_line) {
-            report.flag(0);
+            report.flags(std::array<std::int32_t, 1>{0});
             wanted += "0 " + std::string(line_end);
         }
         reading(report, glibc_line(rest - line_end.size()));
@@ -178,7 +179,7 @@ TEST(Screening, KeepsTheLongestLinesWholeAtTheBlockEdge)
         reading(report, longest);
         reading(report, longest_positive);
         reading(report, longest_below_1e9);
-        report.flag(1);
+        report.flags(std::array<std::int32_t, 1>{1});
         wanted += "1 " + std::string(line_end);
         ASSERT_EQ(report.close(), 0);
     }
