@@ -25,7 +25,7 @@ using block_classes::block_size;
 class ExportScanner {
 public:
     ExportScanner(std::FILE *in, std::size_t chunk)
-        : in_(in), chunk_(chunk), size_(chunk), buf_(std::make_unique_for_overwrite<char[]>(size_ + block_size))
+        : in_(in), chunk_(chunk), size_(chunk), buf_(new_buffer(size_))
     {
         state_.rows = sample_count;
     }
@@ -37,7 +37,7 @@ public:
             walk(end_);
         // The last bytes, fewer than a block, with blanks after them that
         // end the last token.
-        std::memset(buf_.get() + end_, ' ', block_size);
+        std::memset(bytes() + end_, ' ', block_size);
         walk(end_ + block_size);
         return error_;
     }
@@ -83,7 +83,7 @@ private:
         // The two windows of a row lie within the 64 bytes from its start.
         constexpr unsigned reach = 2 * window;
         std::uint16_t blanks[batch_blocks], commas[batch_blocks];
-        const char *const buf = buf_.get();
+        const char *const buf = bytes();
         std::size_t rows = state_.rows;
         SampleRow *row = nullptr, *rows_end = nullptr;
         // Batches grow from a few blocks, so that a row that has to go the
@@ -188,7 +188,7 @@ private:
     [[gnu::noinline]] std::size_t walk_slowly(std::size_t pos)
     {
         State &s = state_;
-        const BlockClasses classes = block_classes::classify(buf_.get() + pos);
+        const BlockClasses classes = block_classes::classify(bytes() + pos);
         const unsigned after_blank = (classes.blanks << 1 | s.blank_before) & 0xFFFF;
         const unsigned starts = ~classes.blanks & after_blank, ends = classes.blanks & ~after_blank;
         // Commas and zero bytes end a list's items.
@@ -252,7 +252,7 @@ private:
     bool end_item(State &s, std::size_t at, bool last) const
     {
         if (at > s.item_start) {
-            const std::string_view item(buf_.get() + s.item_start, at - s.item_start);
+            const std::string_view item(bytes() + s.item_start, at - s.item_start);
             if (++s.item == 2) {
                 s.row->reading = to_reading(item);
             } else if (s.item == 5) {
@@ -262,7 +262,7 @@ private:
         }
         s.item_start = at + 1;
         // A zero byte ends the list's text.
-        return !last && buf_[at] != '\0';
+        return !last && bytes()[at] != '\0';
     }
 
     // Reads until a whole block waits unwalked; false at the end of input
@@ -274,7 +274,7 @@ private:
                 return false;
             if (size_ - end_ < chunk_)
                 make_room();
-            const std::size_t got = std::fread(buf_.get() + end_, 1, chunk_, in_);
+            const std::size_t got = std::fread(bytes() + end_, 1, chunk_, in_);
             const int read_error = stream_error();
             if (got == 0) {
                 if (std::ferror(in_))
@@ -294,11 +294,11 @@ private:
         const std::size_t keep = state_.listening ? state_.item_start : pos_, kept = end_ - keep;
         if (size_ - kept < chunk_) {
             size_ = kept + std::max(kept, chunk_);
-            auto bigger = std::make_unique_for_overwrite<char[]>(size_ + block_size);
-            std::memcpy(bigger.get(), buf_.get() + keep, kept);
+            auto bigger = new_buffer(size_);
+            std::memcpy(bigger.get() + front, bytes() + keep, kept);
             buf_ = std::move(bigger);
         } else {
-            std::memmove(buf_.get(), buf_.get() + keep, kept);
+            std::memmove(bytes(), bytes() + keep, kept);
         }
         pos_ -= keep;
         state_.item_start -= std::min(state_.item_start, keep);
@@ -307,7 +307,18 @@ private:
 
     std::FILE *in_;
     std::size_t chunk_, size_;
-    std::unique_ptr<char[]> buf_; // size_ bytes, and a block of blanks past the input's end
+    // The input's bytes lie after 8 bytes that to_padded_reading may read
+    // before a reading; after them, a block of blanks past the input's end.
+    static constexpr std::size_t front = 8;
+    static std::unique_ptr<char[]> new_buffer(std::size_t size)
+    {
+        auto buffer = std::make_unique_for_overwrite<char[]>(front + size + block_size);
+        std::memset(buffer.get(), ' ', front);
+        return buffer;
+    }
+    char *bytes() const { return buf_.get() + front; }
+
+    std::unique_ptr<char[]> buf_; // the front, size_ bytes, and a block
     std::size_t pos_ = 0, end_ = 0; // the next block to walk, the end of what was read
     bool done_ = false;
     int error_ = 0;

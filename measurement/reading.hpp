@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -36,38 +37,44 @@ inline unsigned lowest_bit(std::uint64_t word)
     return static_cast<unsigned>(std::countr_zero(word));
 }
 
+// The top n bytes of a word, for n from 0 to 8.
+inline constexpr auto top_bytes = [] {
+    std::array<std::uint64_t, 9> masks{};
+    for (unsigned n = 1; n <= 8; ++n)
+        masks[n] = ~std::uint64_t{0} << (64 - 8 * n);
+    return masks;
+}();
+
 // A meter's reading such as 195.23 or -3.5: a sign, then one to eight
 // bytes of digits with at most one point among them, taken all at once in
-// one word of the text. With at most eight digits, the digits as an integer
-// and the power of ten are both exact doubles, so one division rounds as
-// strtod does. False for any other text. The byte at text is read even
-// when size is 0.
+// the word that ends with the text. With at most eight digits, the digits
+// as an integer and the power of ten are both exact doubles, so one
+// division rounds as strtod does. False for any other text. The 8 bytes
+// before the text's end and the byte at text are read whatever size is.
 [[gnu::always_inline]] inline bool short_reading(const char *text, std::size_t size, double &value)
 {
     const bool negative = *text == '-';
-    text += negative;
-    size -= negative;
-    if (size - 1 >= 8)
+    const std::size_t digits_and_point = size - negative;
+    if (digits_and_point - 1 >= 8)
         return false;
     std::uint64_t word;
-    std::memcpy(&word, text, sizeof word);
+    std::memcpy(&word, text + size - sizeof word, sizeof word);
     // Digits to their values with no borrow between bytes; the text in the
     // top bytes, its last byte at the top, zeros below it as leading zeros.
-    word = (word ^ bytes_of('0')) << (64 - 8 * size);
+    word = (word ^ bytes_of('0')) & top_bytes[digits_and_point];
     // The point's byte, found exactly as a zero byte of the word xor it.
     const std::uint64_t low7 = bytes_of(0x7F), tops = bytes_of(0x80);
     const std::uint64_t x = word ^ bytes_of('.' ^ '0');
     const std::uint64_t points = ~(((x & low7) + low7) | x) & tops;
     unsigned decimals = 0;
     if (points != 0) {
-        if (size == 1)
+        if (digits_and_point == 1)
             return false;
         // The digits before the point close up over it; a second point is
         // left for the digit check to refuse.
-        const unsigned top_bit = lowest_bit(points);
-        const std::uint64_t after_point = ~std::uint64_t{0} << top_bit << 1;
+        decimals = 7 - lowest_bit(points) / 8;
+        const std::uint64_t after_point = top_bytes[decimals];
         word = (word & after_point) | (word << 8 & ~after_point);
-        decimals = 7 - top_bit / 8;
     }
     if ((((word + bytes_of(0x76)) | word) & tops) != 0)
         return false;
@@ -81,9 +88,9 @@ inline unsigned lowest_bit(std::uint64_t word)
 
 } // namespace meter_reading
 
-// The same, for text followed by at least 16 - text.size() readable bytes
-// of any value, as in the reader's buffer: a meter's short reading then
-// converts in a few word-wide steps.
+// The same, for text with 8 readable bytes of any value before it and at
+// least 16 - text.size() after it, as in the reader's buffer: a meter's
+// short reading then converts in a few word-wide steps.
 [[gnu::always_inline]] inline double to_padded_reading(std::string_view text)
 {
     double value;

@@ -84,25 +84,27 @@ char *put_line_end(char *out)
 // of millionths, the common case of a meter reading; nullptr otherwise.
 char *put_millionths(char *out, double value)
 {
-    const double magnitude = std::fabs(value);
+    const bool negative = std::signbit(value);
+    const double magnitude = negative ? -value : value;
     if (!(magnitude < millionths_limit))
         return nullptr;
-    // Whole part and millionths apart, so that 32-bit integers hold both.
-    auto whole = static_cast<std::uint32_t>(magnitude);
+    // Whole part and millionths apart, each below 2^31, so that the signed
+    // 32-bit conversions of every host take them.
+    auto whole = static_cast<std::int32_t>(magnitude);
     // Any rounding serves: the check below proves the candidate or refuses it.
     // NOLINTNEXTLINE(bugprone-incorrect-roundings)
-    auto millionths = static_cast<std::uint32_t>((magnitude - whole) * 1e6 + 0.5);
+    auto millionths = static_cast<std::int32_t>((magnitude - whole) * 1e6 + 0.5);
     if (millionths == 1000000) {
         ++whole;
         millionths = 0;
     }
     if ((whole * 1e6 + millionths) / 1e6 != magnitude)
         return nullptr;
-    if (std::signbit(value))
+    if (negative)
         *out++ = '-';
-    out = put_whole(out, whole);
+    out = put_whole(out, static_cast<std::uint32_t>(whole));
     *out++ = '.';
-    return put_six_digits(out, millionths);
+    return put_six_digits(out, static_cast<std::uint32_t>(millionths));
 }
 
 } // namespace

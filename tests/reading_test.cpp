@@ -14,10 +14,11 @@
 
 namespace {
 
-// Text with bytes after it that a conversion must not take: digits and points.
+// Text with bytes before and after it that a conversion must not take:
+// digits and points.
 struct Padded {
-    explicit Padded(std::string_view text) : bytes(std::string(text) + "9.9.9.9.9.9.9.9.") {}
-    std::string_view text() const { return std::string_view(bytes).substr(0, bytes.size() - 16); }
+    explicit Padded(std::string_view text) : bytes("9.9.9.9." + std::string(text) + "9.9.9.9.9.9.9.9.") {}
+    std::string_view text() const { return std::string_view(bytes).substr(8, bytes.size() - 24); }
     std::string bytes;
 };
 
