@@ -92,14 +92,7 @@ private:
             const std::size_t base = pos;
             // Past the blocks, the 16 bytes that to_padded_reading may read.
             const auto blocks = static_cast<unsigned>(std::min<std::size_t>(batch, (end - base) / block_size - 1));
-            unsigned classified = 0;
-            for (; classified < blocks; ++classified) {
-                const BlockClasses classes = block_classes::classify(buf + base + classified * block_size);
-                if (classes.zeros != 0)
-                    break;
-                blanks[classified] = static_cast<std::uint16_t>(classes.blanks);
-                commas[classified] = static_cast<std::uint16_t>(classes.commas);
-            }
+            const unsigned classified = block_classes::classify_blocks(buf + base, blocks, blanks, commas);
             unsigned at = 0;
             while (at + reach <= classified * block_size) {
                 // Each token's first byte and the byte after it: the pair's
