@@ -16,38 +16,42 @@ namespace {
 // that rounds to it, so "%f" prints that decimal when it has six places.
 constexpr double millionths_limit = 1e9;
 
-// "00" to "99", two bytes each.
-constexpr auto digit_pairs = [] {
-    std::array<char, 200> pairs{};
-    for (std::size_t i = 0; i < 100; ++i) {
-        pairs[2 * i] = static_cast<char>('0' + i / 10);
-        pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
+// 0 to 999 written out, each in a word of four bytes: with leading zeros
+// in three, and without them, their count in the last byte.
+struct Triples {
+    std::array<std::array<char, 4>, 1000> padded, bare;
+};
+
+constexpr Triples triples = [] {
+    Triples t{};
+    for (std::size_t i = 0; i < 1000; ++i) {
+        const char digits[3] = {static_cast<char>('0' + i / 100), static_cast<char>('0' + i / 10 % 10),
+                                static_cast<char>('0' + i % 10)};
+        const std::size_t size = i >= 100 ? 3 : i >= 10 ? 2 : 1;
+        for (std::size_t j = 0; j < 3; ++j)
+            t.padded[i][j] = digits[j];
+        for (std::size_t j = 0; j < size; ++j)
+            t.bare[i][j] = digits[3 - size + j];
+        t.bare[i][3] = static_cast<char>(size);
     }
-    return pairs;
+    return t;
 }();
 
-char *put_pair(char *out, std::uint32_t value)
-{
-    std::memcpy(out, &digit_pairs[std::size_t{2} * value], 2);
-    return out + 2;
-}
+// Each of these writes four bytes, of which those past its digits are
+// overwritten by what follows on the line.
 
 // Three digits of value, below 1000, leading zeros included.
 char *put_three_digits(char *out, std::uint32_t value)
 {
-    *out = static_cast<char>('0' + value / 100);
-    return put_pair(out + 1, value % 100);
+    std::memcpy(out, triples.padded[value].data(), 4);
+    return out + 3;
 }
 
 // The digits of value, below 1000, with no leading zeros.
 char *put_below_thousand(char *out, std::uint32_t value)
 {
-    if (value >= 100)
-        return put_three_digits(out, value);
-    if (value >= 10)
-        return put_pair(out, value);
-    *out = static_cast<char>('0' + value);
-    return out + 1;
+    std::memcpy(out, triples.bare[value].data(), 4);
+    return out + triples.bare[value][3];
 }
 
 // The decimal digits of value, below 10^9, three at a time after the first.
@@ -61,17 +65,10 @@ char *put_whole(char *out, std::uint32_t value)
     return put_three_digits(out, value % 1000);
 }
 
-// The six digits of value, below 10^6, leading zeros included. value / 10^4
-// as a 32.32 fixed-point number, exact for every such value, gives the
-// first pair in its whole part; each pair after comes from the top of the
-// fraction times 100.
+// The six digits of value, below 10^6, leading zeros included.
 char *put_six_digits(char *out, std::uint32_t value)
 {
-    const std::uint64_t first = std::uint64_t{value} * 429497; // 2^32 / 10^4, rounded up
-    const std::uint64_t second = (first & 0xFFFFFFFF) * 100, third = (second & 0xFFFFFFFF) * 100;
-    put_pair(out, static_cast<std::uint32_t>(first >> 32));
-    put_pair(out + 2, static_cast<std::uint32_t>(second >> 32));
-    return put_pair(out + 4, static_cast<std::uint32_t>(third >> 32));
+    return put_three_digits(put_three_digits(out, value / 1000), value % 1000);
 }
 
 char *put_line_end(char *out)
