@@ -82,12 +82,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     // Rows are stored before they are read, so the table's blocks are kept.
     sample_count = 0;
-    // The first byte picks a small chunk size, so tokens cross chunk ends.
-    const std::size_t chunk = size > 0 ? 1 + data[0] % 64 : 1;
     std::FILE *in = fmemopen(const_cast<std::uint8_t *>(data), size, "rb");
     if (in == nullptr) // glibc takes no empty buffer
         return 0;
-    check(read_samples(in, chunk) == 0, "memory reads without error");
+    // The first byte picks the chunk size: a small one, so that tokens cross
+    // chunk ends, or the default, with which rows are taken whole.
+    const int read_error = data[0] < 128 ? read_samples(in, 1 + data[0] % 64u) : read_samples(in);
+    check(read_error == 0, "memory reads without error");
     std::fclose(in);
 
     char *report_bytes = nullptr;

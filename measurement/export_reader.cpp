@@ -82,17 +82,20 @@ private:
         constexpr unsigned batch_blocks = 256, window = 32;
         // The two windows of a row lie within the 64 bytes from its start.
         constexpr unsigned reach = 2 * window;
-        std::uint16_t blanks[batch_blocks], commas[batch_blocks];
+        // With a block of no class after the last one classified, which the
+        // window at the last place that a list may start reads.
+        std::uint16_t blanks[batch_blocks + 1], commas[batch_blocks + 1];
         const char *const buf = bytes();
         std::size_t rows = state_.rows;
         SampleRow *row = nullptr, *rows_end = nullptr;
         // Batches grow from a few blocks, so that a row that has to go the
         // slow way soon after costs few blocks classified for nothing.
-        for (unsigned batch = 8;; batch = std::min(2 * batch, batch_blocks)) {
+        for (unsigned batch = reach / block_size;; batch = std::min(2 * batch, batch_blocks)) {
             const std::size_t base = pos;
             // Past the blocks, the 16 bytes that to_padded_reading may read.
             const auto blocks = static_cast<unsigned>(std::min<std::size_t>(batch, (end - base) / block_size - 1));
             const unsigned classified = block_classes::classify_blocks(buf + base, blocks, blanks, commas);
+            blanks[classified] = commas[classified] = 0;
             unsigned at = 0;
             while (at + reach <= classified * block_size) {
                 // Each token's first byte and the byte after it: the pair's
