@@ -37,14 +37,14 @@ public:
 
     const SampleRow &operator[](std::size_t i) const { return blocks_[i / block_rows][i % block_rows]; }
 
-    // Calls f with each of the first count rows in order, a block at a time.
+    // Calls f with the first count rows in order, the rows of one block at
+    // a time.
     template <class F>
-    void for_each(std::size_t count, F f) const
+    void for_each_block(std::size_t count, F f) const
     {
         for (std::size_t block = 0; count != 0; ++block) {
             const std::size_t n = std::min(count, block_rows);
-            for (const SampleRow &row : std::span(blocks_[block].get(), n))
-                f(row);
+            f(std::span<const SampleRow>(blocks_[block].get(), n));
             count -= n;
         }
     }

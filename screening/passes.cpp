@@ -1,6 +1,8 @@
 #include "passes.hpp"
 
 #include <cstring>
+#include <ranges>
+#include <span>
 
 #include "config.hpp"
 #include "measurement/samples.hpp"
@@ -29,11 +31,12 @@ void reserve_large(std::vector<T> &v, std::size_t n)
 
 void copy_readings()
 {
-    // Filled as a local, whose ends the loop keeps in registers.
-    std::vector<double> column;
-    reserve_large(column, sample_count);
-    sample_rows.for_each(sample_count, [&](const SampleRow &row) { column.push_back(row.reading); });
-    reading_column = std::move(column);
+    reading_column.clear();
+    reserve_large(reading_column, sample_count);
+    sample_rows.for_each_block(sample_count, [](std::span<const SampleRow> rows) {
+        const auto readings = rows | std::views::transform(&SampleRow::reading);
+        reading_column.insert(reading_column.end(), readings.begin(), readings.end());
+    });
 }
 
 std::vector<double> select_active_power(Report &report)
@@ -41,12 +44,14 @@ std::vector<double> select_active_power(Report &report)
     std::vector<double> P_list;
     reserve_large(P_list, sample_count);
     const double *reading = reading_column.data();
-    sample_rows.for_each(sample_count, [&](const SampleRow &row) {
-        if (is_active_power(row.quantity)) {
-            P_list.push_back(*reading);
-            report.reading(*reading);
+    sample_rows.for_each_block(sample_count, [&](std::span<const SampleRow> rows) {
+        for (const SampleRow &row : rows) {
+            if (is_active_power(row.quantity)) {
+                P_list.push_back(*reading);
+                report.reading(*reading);
+            }
+            ++reading;
         }
-        ++reading;
     });
     return P_list;
 }
