@@ -71,7 +71,7 @@ inline unsigned classify_blocks(const char *blocks, unsigned count, std::uint16_
     // Zero bytes are rare: they are looked for once, over all the blocks.
     __m128i zeros = _mm_setzero_si128();
     for (unsigned i = 0; i < count; ++i) {
-        const __m128i bytes = load_block(blocks + i * block_size);
+        const __m128i bytes = load_block(blocks + std::size_t{i} * block_size);
         blanks[i] = static_cast<std::uint16_t>(mask_of(blank_bytes(bytes)));
         commas[i] = static_cast<std::uint16_t>(mask_of(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(','))));
         zeros = _mm_or_si128(zeros, _mm_cmpeq_epi8(bytes, _mm_setzero_si128()));
@@ -80,7 +80,7 @@ inline unsigned classify_blocks(const char *blocks, unsigned count, std::uint16_
         return count;
 #endif
     for (unsigned i = 0; i < count; ++i) {
-        const BlockClasses classes = classify(blocks + i * block_size);
+        const BlockClasses classes = classify(blocks + std::size_t{i} * block_size);
         if (classes.zeros != 0)
             return i;
         blanks[i] = static_cast<std::uint16_t>(classes.blanks);

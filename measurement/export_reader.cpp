@@ -24,8 +24,7 @@ using block_classes::block_size;
 // taken from the second one's list.
 class ExportScanner {
 public:
-    ExportScanner(std::FILE *in, std::size_t chunk)
-        : in_(in), chunk_(chunk), size_(chunk), buf_(new_buffer(size_))
+    ExportScanner(std::FILE *in, std::size_t chunk) : in_(in), chunk_(chunk), size_(chunk), buf_(new_buffer(size_))
     {
         state_.rows = sample_count;
     }

@@ -139,7 +139,6 @@ double hex_magnitude(std::string_view s)
     return round_binary(mantissa, exponent, sticky);
 }
 
-
 // Every other text. Apart from short_decimal, so that the common path keeps
 // clear of this one's registers and stack.
 [[gnu::noinline]] double any_reading(std::string_view text)

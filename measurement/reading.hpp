@@ -78,8 +78,8 @@ inline constexpr auto top_bytes = [] {
     }
     if ((((word + bytes_of(0x76)) | word) & tops) != 0)
         return false;
-    const std::uint32_t number = four_digits(static_cast<std::uint32_t>(word)) * 10000 +
-                                 four_digits(static_cast<std::uint32_t>(word >> 32));
+    const std::uint32_t number =
+        four_digits(static_cast<std::uint32_t>(word)) * 10000 + four_digits(static_cast<std::uint32_t>(word >> 32));
     value = static_cast<std::int32_t>(number) / powers_of_ten[decimals];
     if (negative)
         value = -value;

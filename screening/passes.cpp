@@ -1,7 +1,6 @@
 #include "passes.hpp"
 
 #include <cstring>
-#include <ranges>
 #include <span>
 
 #include "config.hpp"
@@ -31,12 +30,14 @@ void reserve_large(std::vector<T> &v, std::size_t n)
 
 void copy_readings()
 {
-    reading_column.clear();
-    reserve_large(reading_column, sample_count);
-    sample_rows.for_each_block(sample_count, [](std::span<const SampleRow> rows) {
-        const auto readings = rows | std::views::transform(&SampleRow::reading);
-        reading_column.insert(reading_column.end(), readings.begin(), readings.end());
+    // Filled as a local, whose ends the loop keeps in registers.
+    std::vector<double> column;
+    reserve_large(column, sample_count);
+    sample_rows.for_each_block(sample_count, [&](std::span<const SampleRow> rows) {
+        for (const SampleRow &row : rows)
+            column.push_back(row.reading);
     });
+    reading_column = std::move(column);
 }
 
 std::vector<double> select_active_power(Report &report)
@@ -65,7 +66,4 @@ std::vector<std::int32_t> classify(const std::vector<double> &P_list)
     return WT;
 }
 
-void print_flags(const std::vector<std::int32_t> &WT, Report &report)
-{
-    report.flags(WT);
-}
+void print_flags(const std::vector<std::int32_t> &WT, Report &report) { report.flags(WT); }

@@ -41,7 +41,8 @@ TEST(BlockClasses, RunsOfBlocksStopBeforeAZeroByte)
         const unsigned classified = block_classes::classify_blocks(run.data(), count, blanks, commas);
         ASSERT_EQ(classified, std::min(count, zero_at / block_classes::block_size));
         for (unsigned i = 0; i < classified; ++i) {
-            const BlockClasses plain = block_classes::classify_plain(run.data() + i * block_classes::block_size);
+            const BlockClasses plain =
+                block_classes::classify_plain(run.data() + std::size_t{i} * block_classes::block_size);
             EXPECT_EQ(blanks[i], plain.blanks);
             EXPECT_EQ(commas[i], plain.commas);
         }
