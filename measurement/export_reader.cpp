@@ -17,11 +17,12 @@ namespace {
 
 using block_classes::block_size;
 
-// Reads the export in one pass over its bytes, sixteen at a time: each
-// block is classified into masks, then the walk of their set bits moves
-// from token to token and, in a list, from item to item. The tokens are the
-// runs of non-blank bytes; after the header, each pair of them is one row,
-// taken from the second one's list.
+// Reads the export in one pass over its bytes, sixteen at a time, each
+// block classified into masks of its blanks and commas. Between rows, a row
+// is taken whole from 32-bit windows of those masks; otherwise the walk of
+// their set bits moves from token to token and, in a list, from item to
+// item. The tokens are the runs of non-blank bytes; after the header, each
+// pair of them is one row, taken from the second one's list.
 class ExportScanner {
 public:
     ExportScanner(std::FILE *in, std::size_t chunk) : in_(in), chunk_(chunk), size_(chunk), buf_(new_buffer(size_))
@@ -91,8 +92,7 @@ private:
         // slow way soon after costs few blocks classified for nothing.
         for (unsigned batch = reach / block_size;; batch = std::min(2 * batch, batch_blocks)) {
             const std::size_t base = pos;
-            // Past the blocks, the 16 bytes that to_padded_reading may read.
-            const auto blocks = static_cast<unsigned>(std::min<std::size_t>(batch, (end - base) / block_size - 1));
+            const auto blocks = static_cast<unsigned>(std::min<std::size_t>(batch, (end - base) / block_size));
             const unsigned classified = block_classes::classify_blocks(buf + base, blocks, blanks, commas);
             blanks[classified] = commas[classified] = 0;
             unsigned at = 0;
@@ -239,7 +239,6 @@ private:
     }
 
     static unsigned first_bit(unsigned mask) { return static_cast<unsigned>(std::countr_zero(mask)); }
-    static unsigned first_bit(std::uint64_t mask) { return static_cast<unsigned>(std::countr_zero(mask)); }
 
     // Ends the item before at, where a separator or, when last, the list's
     // end is; empty items are not counted. Returns whether the list wants

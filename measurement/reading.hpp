@@ -88,9 +88,9 @@ inline constexpr auto top_bytes = [] {
 
 } // namespace meter_reading
 
-// The same, for text with 8 readable bytes of any value before it and at
-// least 16 - text.size() after it, as in the reader's buffer: a meter's
-// short reading then converts in a few word-wide steps.
+// The same, for text with 8 readable bytes of any value before it and one
+// after it, as in the reader's buffer: a meter's short reading then
+// converts in a few word-wide steps.
 [[gnu::always_inline]] inline double to_padded_reading(std::string_view text)
 {
     double value;
