@@ -113,21 +113,9 @@ private:
                 // The same for each item of the list.
                 const std::uint32_t content = ~window_at(commas, list_start) & ((std::uint32_t{1} << list_size) - 1);
                 std::uint32_t items = content ^ content << 1;
-                items &= items - 1;
-                items &= items - 1;
-                if (items == 0)
+                unsigned reading_start, reading_end, name_start, name_end;
+                if (!take_item(items, 2, reading_start, reading_end) || !take_item(items, 4, name_start, name_end))
                     return stop(base + at, rows);
-                const unsigned reading_start = first_bit(items);
-                items &= items - 1;
-                const unsigned reading_end = first_bit(items);
-#pragma GCC unroll 5
-                for (int i = 0; i < 5; ++i)
-                    items &= items - 1;
-                if (items == 0)
-                    return stop(base + at, rows);
-                const unsigned name_start = first_bit(items);
-                items &= items - 1;
-                const unsigned name_end = first_bit(items);
 
                 if (row == rows_end) {
                     const std::span<SampleRow> slots = sample_rows.slots_from(rows);
@@ -146,6 +134,23 @@ private:
             if (classified < batch)
                 return stop(pos, rows);
         }
+    }
+
+    // Drops the first skip of the edges, which are items' first bytes and
+    // the bytes after them, then takes the next item's two: where it starts
+    // and the byte after it. False when there is none.
+    static bool take_item(std::uint32_t &edges, int skip, unsigned &first, unsigned &after)
+    {
+#pragma GCC unroll 4
+        for (int i = 0; i < skip; ++i)
+            edges &= edges - 1;
+        if (edges == 0)
+            return false;
+        first = first_bit(edges);
+        edges &= edges - 1;
+        after = first_bit(edges);
+        edges &= edges - 1;
+        return true;
     }
 
     // The 32 bits of masks, one 16-bit mask a block, from byte at on.
