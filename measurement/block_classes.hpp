@@ -70,6 +70,7 @@ inline unsigned classify_blocks(const char *blocks, unsigned count, std::uint16_
 #ifdef __SSE2__
     // Zero bytes are rare: they are looked for once, over all the blocks.
     __m128i zeros = _mm_setzero_si128();
+#pragma GCC unroll 4
     for (unsigned i = 0; i < count; ++i) {
         const __m128i bytes = load_block(blocks + std::size_t{i} * block_size);
         blanks[i] = static_cast<std::uint16_t>(mask_of(blank_bytes(bytes)));
