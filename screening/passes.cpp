@@ -34,6 +34,7 @@ void copy_readings()
     std::vector<double> column;
     reserve_large(column, sample_count);
     sample_rows.for_each_block(sample_count, [&](std::span<const SampleRow> rows) {
+#pragma GCC unroll 4
         for (const SampleRow &row : rows)
             column.push_back(row.reading);
     });
@@ -46,6 +47,7 @@ std::vector<double> select_active_power(Report &report)
     reserve_large(P_list, sample_count);
     const double *reading = reading_column.data();
     sample_rows.for_each_block(sample_count, [&](std::span<const SampleRow> rows) {
+#pragma GCC unroll 4
         for (const SampleRow &row : rows) {
             if (is_active_power(row.quantity)) {
                 P_list.push_back(*reading);
@@ -61,6 +63,7 @@ std::vector<std::int32_t> classify(const std::vector<double> &P_list)
 {
     std::vector<std::int32_t> WT;
     reserve_large(WT, P_list.size());
+#pragma GCC unroll 4
     for (const double reading : P_list)
         WT.push_back(reading > threshold);
     return WT;

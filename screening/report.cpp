@@ -135,6 +135,7 @@ void Report::flags(std::span<const std::int32_t> values)
         return words;
     }();
     char *out = buf_ + used_;
+#pragma GCC unroll 4
     for (const std::int32_t value : values) {
         if (static_cast<std::size_t>(buf_ + capacity_ - out) < longest_line) {
             used_ = static_cast<std::size_t>(out - buf_);
