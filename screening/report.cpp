@@ -110,10 +110,10 @@ Report::Report(std::FILE *out) : out_(out), capacity_(std::min(block_size, write
 
 void Report::reading(double value)
 {
-    make_room();
-    char *end = put_millionths(buf_ + used_, value);
+    char *const out = room_at(buf_ + used_);
+    char *end = put_millionths(out, value);
     if (end == nullptr)
-        end = std::to_chars(buf_ + used_, buf_ + sizeof buf_, value, std::chars_format::fixed, 6).ptr;
+        end = std::to_chars(out, buf_ + sizeof buf_, value, std::chars_format::fixed, 6).ptr;
     end = put_line_end(end);
     used_ = static_cast<std::size_t>(end - buf_);
 }
@@ -137,11 +137,7 @@ void Report::flags(std::span<const std::int32_t> values)
     char *out = buf_ + used_;
 #pragma GCC unroll 4
     for (const std::int32_t value : values) {
-        if (static_cast<std::size_t>(buf_ + capacity_ - out) < longest_line) {
-            used_ = static_cast<std::size_t>(out - buf_);
-            flush();
-            out = buf_;
-        }
+        out = room_at(out);
         if (value == 0 || value == 1) {
             std::memcpy(out, lines[static_cast<std::size_t>(value)].data(), 4);
             out += line_size;

@@ -5,8 +5,6 @@
 #include <cstdio>
 #include <span>
 
-#include "platform/raw_output.hpp"
-
 // The console report, written through one buffer in blocks that each reach
 // out in one write, with the host's line ends. A block to a character
 // device is cut to the size that one write to it may carry.
@@ -31,10 +29,15 @@ private:
     // Room for the longest line: 309 digits, sign, point, six decimals.
     static constexpr std::size_t longest_line = 320;
 
-    void make_room()
+    // Where the next line goes: at out, or, when fewer than longest_line
+    // bytes are left after out, at the start once the block is written.
+    char *room_at(char *out)
     {
-        if (capacity_ - used_ < longest_line)
-            flush();
+        if (static_cast<std::size_t>(buf_ + capacity_ - out) >= longest_line)
+            return out;
+        used_ = static_cast<std::size_t>(out - buf_);
+        flush();
+        return buf_;
     }
     void flush();
     // The line of a flag other than 0 and 1, out of the common path.
