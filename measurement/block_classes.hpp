@@ -1,7 +1,6 @@
 #pragma once
 
 #include <array>
-#include <cstdint>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -13,6 +12,13 @@ struct BlockClasses {
     unsigned blanks; // whitespace, as isspace gives it in the C locale
     unsigned commas;
     unsigned zeros; // zero bytes, which end a list's text
+};
+
+// The bytes of a list that may end it or one of its items: those up to
+// the space, among them every blank and the zero byte, and the commas.
+struct ListStops {
+    unsigned lows;
+    unsigned commas;
 };
 
 namespace block_classes {
@@ -38,6 +44,16 @@ inline BlockClasses classify_plain(const char *block)
     return classes;
 }
 
+inline ListStops list_stops_plain(const char *block)
+{
+    ListStops stops{0, 0};
+    for (unsigned i = 0; i < block_size; ++i) {
+        stops.lows |= unsigned{static_cast<unsigned char>(block[i]) <= ' '} << i;
+        stops.commas |= unsigned{block[i] == ','} << i;
+    }
+    return stops;
+}
+
 #ifdef __SSE2__
 inline __m128i load_block(const char *block) { return _mm_loadu_si128(reinterpret_cast<const __m128i *>(block)); }
 
@@ -59,35 +75,24 @@ inline BlockClasses classify(const char *block)
     return {mask_of(blank_bytes(bytes)), mask_of(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(','))),
             mask_of(_mm_cmpeq_epi8(bytes, _mm_setzero_si128()))};
 }
+
+inline ListStops list_stops(const char *block)
+{
+    const __m128i bytes = load_block(block);
+    const __m128i lows = _mm_cmpeq_epi8(_mm_min_epu8(bytes, _mm_set1_epi8(' ')), bytes);
+    return {mask_of(lows), mask_of(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(',')))};
+}
 #else
 inline BlockClasses classify(const char *block) { return classify_plain(block); }
+inline ListStops list_stops(const char *block) { return list_stops_plain(block); }
 #endif
 
-// The blank and comma masks of count blocks from blocks on, or of those
-// before the first block that holds a zero byte. Returns how many.
-inline unsigned classify_blocks(const char *blocks, unsigned count, std::uint16_t *blanks, std::uint16_t *commas)
+// The list stops of the 32 bytes from bytes on, the second block's in bits
+// 16 to 31.
+inline ListStops list_stops_of_pair(const char *bytes)
 {
-#ifdef __SSE2__
-    // Zero bytes are rare: they are looked for once, over all the blocks.
-    __m128i zeros = _mm_setzero_si128();
-#pragma GCC unroll 4
-    for (unsigned i = 0; i < count; ++i) {
-        const __m128i bytes = load_block(blocks + std::size_t{i} * block_size);
-        blanks[i] = static_cast<std::uint16_t>(mask_of(blank_bytes(bytes)));
-        commas[i] = static_cast<std::uint16_t>(mask_of(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(','))));
-        zeros = _mm_or_si128(zeros, _mm_cmpeq_epi8(bytes, _mm_setzero_si128()));
-    }
-    if (mask_of(zeros) == 0)
-        return count;
-#endif
-    for (unsigned i = 0; i < count; ++i) {
-        const BlockClasses classes = classify(blocks + std::size_t{i} * block_size);
-        if (classes.zeros != 0)
-            return i;
-        blanks[i] = static_cast<std::uint16_t>(classes.blanks);
-        commas[i] = static_cast<std::uint16_t>(classes.commas);
-    }
-    return count;
+    const ListStops low = list_stops(bytes), high = list_stops(bytes + block_size);
+    return {low.lows | high.lows << block_size, low.commas | high.commas << block_size};
 }
 
 } // namespace block_classes

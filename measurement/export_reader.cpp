@@ -73,92 +73,65 @@ private:
 
     // Takes rows whole from pos, where the walk stands between rows with a
     // blank at pos or before it, while each row's pair has its list start
-    // within the 32 bytes from pos and end within the 32 bytes from its
-    // start, and no zero byte is near. The blocks are classified once, in
-    // batches, into masks from which a 32-bit window at any byte is taken.
+    // within the block at pos and its list within the 32 bytes from there,
+    // the list holds no zero byte and its first five items none empty.
     // Returns where it stopped: at the blank after the last list taken.
     std::size_t take_rows(std::size_t pos, std::size_t end)
     {
-        constexpr unsigned batch_blocks = 256, window = 32;
-        // The two windows of a row lie within the 64 bytes from its start.
-        constexpr unsigned reach = 2 * window;
-        // With a block of no class after the last one classified, which the
-        // window at the last place that a list may start reads.
-        std::uint16_t blanks[batch_blocks + 1], commas[batch_blocks + 1];
+        // The block at a row's start, then the 32 bytes from its list's start.
+        constexpr std::size_t reach = 3 * block_size;
         const char *const buf = bytes();
         std::size_t rows = state_.rows;
         SampleRow *row = nullptr, *rows_end = nullptr;
-        // Batches grow from a few blocks, so that a row that has to go the
-        // slow way soon after costs few blocks classified for nothing.
-        for (unsigned batch = reach / block_size;; batch = std::min(2 * batch, batch_blocks)) {
-            const std::size_t base = pos;
-            const auto blocks = static_cast<unsigned>(std::min<std::size_t>(batch, (end - base) / block_size));
-            const unsigned classified = block_classes::classify_blocks(buf + base, blocks, blanks, commas);
-            blanks[classified] = commas[classified] = 0;
-            unsigned at = 0;
-            while (at + reach <= classified * block_size) {
-                // Each token's first byte and the byte after it: the pair's
-                // first token, then its list's start.
-                const std::uint32_t lead = window_at(blanks, at);
-                std::uint32_t edges = lead ^ (lead << 1 | 1);
-                edges &= edges - 1;
-                edges &= edges - 1;
-                if (edges == 0)
-                    return stop(base + at, rows);
-                const unsigned list_start = at + first_bit(edges);
-                const std::uint32_t list_blanks = window_at(blanks, list_start);
-                if (list_blanks == 0)
-                    return stop(base + at, rows);
-                const unsigned list_size = first_bit(list_blanks);
-                // The same for each item of the list.
-                const std::uint32_t content = ~window_at(commas, list_start) & ((std::uint32_t{1} << list_size) - 1);
-                std::uint32_t items = content ^ content << 1;
-                unsigned reading_start, reading_end, name_start, name_end;
-                if (!take_item(items, 2, reading_start, reading_end) || !take_item(items, 4, name_start, name_end))
-                    return stop(base + at, rows);
-
-                if (row == rows_end) {
-                    const std::span<SampleRow> slots = sample_rows.slots_from(rows);
-                    row = slots.data();
-                    rows_end = row + slots.size();
-                }
-                const char *const list = buf + base + list_start;
-                row->reading = to_padded_reading({list + reading_start, reading_end - reading_start});
-                std::memset(row->quantity, 0, sizeof row->quantity);
-                put_name(row->quantity, {list + name_start, name_end - name_start});
-                ++row;
-                ++rows;
-                at = list_start + list_size;
-            }
-            pos = base + at;
-            if (classified < batch)
-                return stop(pos, rows);
-        }
-    }
-
-    // Drops the first skip of the edges, which are items' first bytes and
-    // the bytes after them, then takes the next item's two: where it starts
-    // and the byte after it. False when there is none.
-    static bool take_item(std::uint32_t &edges, int skip, unsigned &first, unsigned &after)
-    {
-#pragma GCC unroll 4
-        for (int i = 0; i < skip; ++i)
+        for (; end - pos >= reach; ++rows) {
+            // Each token's first byte and the byte after it: the pair's first
+            // token, then its list's start.
+            const unsigned lead = block_classes::classify(buf + pos).blanks;
+            unsigned edges = (lead ^ (lead << 1 | 1)) & 0xFFFF;
             edges &= edges - 1;
-        if (edges == 0)
-            return false;
-        first = first_bit(edges);
-        edges &= edges - 1;
-        after = first_bit(edges);
-        edges &= edges - 1;
-        return true;
-    }
+            edges &= edges - 1;
+            if (edges == 0)
+                break;
+            const char *const list = buf + pos + first_bit(edges);
+            const ListStops stops = block_classes::list_stops_of_pair(list);
+            if (stops.lows == 0)
+                break;
+            // A list ends at its first byte up to the space when that is a
+            // blank; any other such byte is a zero byte or a control byte
+            // within the list, which the slow way reads.
+            const unsigned list_size = first_bit(stops.lows);
+            if (!block_classes::whitespace[static_cast<unsigned char>(list[list_size])])
+                break;
+            // The items' separators: the commas, then the list's end.
+            const unsigned separators = (stops.commas & ((1u << list_size) - 1)) | (1u << list_size);
+            unsigned after = separators;
+            const unsigned reading_start = first_bit(after) + 1;
+            after &= after - 1;
+            const unsigned reading_end = first_bit(after);
+            after &= after - 1;
+            after &= after - 1;
+            if ((after & (after - 1)) == 0)
+                break;
+            const unsigned name_start = first_bit(after) + 1;
+            after &= after - 1;
+            const unsigned name_end = first_bit(after);
+            // Five items, none of them empty.
+            const unsigned first_five = separators & ((2u << name_end) - 1);
+            if ((first_five & (first_five << 1 | 1)) != 0)
+                break;
 
-    // The 32 bits of masks, one 16-bit mask a block, from byte at on.
-    static std::uint32_t window_at(const std::uint16_t *masks, unsigned at)
-    {
-        std::uint64_t four; // blocks of which the first two or three are used
-        std::memcpy(&four, masks + at / block_size, sizeof four);
-        return static_cast<std::uint32_t>(four >> at % block_size);
+            if (row == rows_end) {
+                const std::span<SampleRow> slots = sample_rows.slots_from(rows);
+                row = slots.data();
+                rows_end = row + slots.size();
+            }
+            row->reading = to_padded_reading({list + reading_start, reading_end - reading_start});
+            std::memset(row->quantity, 0, sizeof row->quantity);
+            put_name(row->quantity, {list + name_start, name_end - name_start});
+            ++row;
+            pos = static_cast<std::size_t>(list - buf) + list_size;
+        }
+        return stop(pos, rows);
     }
 
     std::size_t stop(std::size_t pos, std::size_t rows)

@@ -24,29 +24,4 @@ TEST(BlockClasses, FastClassesAreThePlainOnes)
             }
 }
 
-// The masks of a run of blocks stop before the first block that holds a
-// zero byte, wherever in the run and in the block it is.
-TEST(BlockClasses, RunsOfBlocksStopBeforeAZeroByte)
-{
-    constexpr unsigned count = 5;
-    std::string bytes;
-    for (unsigned i = 0; i < count * block_classes::block_size; ++i)
-        bytes += " ,x\r\t1"[i * 7 % 6];
-    for (unsigned zero_at = 0; zero_at <= bytes.size(); ++zero_at) {
-        SCOPED_TRACE("zero byte at " + std::to_string(zero_at));
-        std::string run = bytes;
-        if (zero_at < run.size())
-            run[zero_at] = '\0';
-        std::uint16_t blanks[count], commas[count];
-        const unsigned classified = block_classes::classify_blocks(run.data(), count, blanks, commas);
-        ASSERT_EQ(classified, std::min(count, zero_at / block_classes::block_size));
-        for (unsigned i = 0; i < classified; ++i) {
-            const BlockClasses plain =
-                block_classes::classify_plain(run.data() + std::size_t{i} * block_classes::block_size);
-            EXPECT_EQ(blanks[i], plain.blanks);
-            EXPECT_EQ(commas[i], plain.commas);
-        }
-    }
-}
-
 } // namespace
