@@ -19,7 +19,10 @@ TEST(BlockClasses, FastClassesAreThePlainOnes)
                 block[place] = static_cast<char>(byte);
                 const BlockClasses fast = block_classes::classify(block.data()),
                                    plain = block_classes::classify_plain(block.data());
-                if (fast.blanks != plain.blanks || fast.commas != plain.commas || fast.zeros != plain.zeros)
+                const ListStops fast_stops = block_classes::list_stops(block.data()),
+                                plain_stops = block_classes::list_stops_plain(block.data());
+                if (fast.blanks != plain.blanks || fast.commas != plain.commas || fast.zeros != plain.zeros ||
+                    fast_stops.lows != plain_stops.lows || fast_stops.commas != plain_stops.commas)
                     FAIL() << "byte " << byte << " at " << place << " among " << int{background};
             }
 }
