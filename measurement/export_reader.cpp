@@ -80,44 +80,44 @@ private:
     {
         // The block at a row's start, then the 32 bytes from its list's start.
         constexpr std::size_t reach = 3 * block_size;
-        const char *const buf = bytes();
+        if (end - pos < reach)
+            return pos;
+        const char *const buf = bytes(), *at = buf + pos;
+        const char *const last = buf + end - reach;
         std::size_t rows = state_.rows;
         SampleRow *row = nullptr, *rows_end = nullptr;
-        for (; end - pos >= reach; ++rows) {
+        for (; at <= last; ++rows) {
             // Each token's first byte and the byte after it: the pair's first
             // token, then its list's start.
-            const unsigned lead = block_classes::classify(buf + pos).blanks;
+            const unsigned lead = block_classes::classify(at).blanks;
             unsigned edges = (lead ^ (lead << 1 | 1)) & 0xFFFF;
             edges &= edges - 1;
             edges &= edges - 1;
             if (edges == 0)
                 break;
-            const char *const list = buf + pos + first_bit(edges);
+            const char *const list = at + first_bit(edges);
             const ListStops stops = block_classes::list_stops_of_pair(list);
-            if (stops.lows == 0)
-                break;
             // A list ends at its first byte up to the space when that is a
             // blank; any other such byte is a zero byte or a control byte
             // within the list, which the slow way reads.
             const unsigned list_size = first_bit(stops.lows);
-            if (!block_classes::whitespace[static_cast<unsigned char>(list[list_size])])
+            if (list_size == 32 || !block_classes::whitespace[static_cast<unsigned char>(list[list_size])])
                 break;
-            // The items' separators: the commas, then the list's end.
-            const unsigned separators = (stops.commas & ((1u << list_size) - 1)) | (1u << list_size);
+            // The items' separators: the commas, then the list's end, then
+            // bytes past the list, which the first five must not reach.
+            const unsigned separators = stops.commas | stops.lows;
             unsigned after = separators;
             const unsigned reading_start = first_bit(after) + 1;
             after &= after - 1;
             const unsigned reading_end = first_bit(after);
             after &= after - 1;
             after &= after - 1;
-            if ((after & (after - 1)) == 0)
-                break;
             const unsigned name_start = first_bit(after) + 1;
             after &= after - 1;
             const unsigned name_end = first_bit(after);
             // Five items, none of them empty.
-            const unsigned first_five = separators & ((2u << name_end) - 1);
-            if ((first_five & (first_five << 1 | 1)) != 0)
+            const unsigned first_five = separators ^ (after & (after - 1));
+            if (name_end > list_size || (first_five & (first_five << 1 | 1)) != 0)
                 break;
 
             if (row == rows_end) {
@@ -129,9 +129,9 @@ private:
             std::memset(row->quantity, 0, sizeof row->quantity);
             put_name(row->quantity, {list + name_start, name_end - name_start});
             ++row;
-            pos = static_cast<std::size_t>(list - buf) + list_size;
+            at = list + list_size;
         }
-        return stop(pos, rows);
+        return stop(static_cast<std::size_t>(at - buf), rows);
     }
 
     std::size_t stop(std::size_t pos, std::size_t rows)

@@ -62,22 +62,21 @@ inline constexpr auto top_bytes = [] {
     // Digits to their values with no borrow between bytes; the text in the
     // top bytes, its last byte at the top, zeros below it as leading zeros.
     word = (word ^ bytes_of('0')) & top_bytes[digits_and_point];
-    // The point's byte, found exactly as a zero byte of the word xor it.
-    const std::uint64_t low7 = bytes_of(0x7F), tops = bytes_of(0x80);
-    const std::uint64_t x = word ^ bytes_of('.' ^ '0');
-    const std::uint64_t points = ~(((x & low7) + low7) | x) & tops;
+    // Each byte that is not a digit's value, 0 to 9, gets its top bit set;
+    // one past 0x89 may also carry into the next byte, which sets no more
+    // than a second byte that cannot be the only one.
+    const std::uint64_t others = ((word + bytes_of(0x76)) | word) & bytes_of(0x80);
     unsigned decimals = 0;
-    if (points != 0) {
-        if (digits_and_point == 1)
+    if (others != 0) {
+        // Only a point may be among the digits, and not alone.
+        const unsigned point = lowest_bit(others) / 8;
+        if ((others & (others - 1)) != 0 || text[size - sizeof word + point] != '.' || digits_and_point == 1)
             return false;
-        // The digits before the point close up over it; a second point is
-        // left for the digit check to refuse.
-        decimals = 7 - lowest_bit(points) / 8;
+        // The digits before the point close up over it.
+        decimals = 7 - point;
         const std::uint64_t after_point = top_bytes[decimals];
         word = (word & after_point) | (word << 8 & ~after_point);
     }
-    if ((((word + bytes_of(0x76)) | word) & tops) != 0)
-        return false;
     const std::uint32_t number =
         four_digits(static_cast<std::uint32_t>(word)) * 10000 + four_digits(static_cast<std::uint32_t>(word >> 32));
     value = static_cast<std::int32_t>(number) / powers_of_ten[decimals];

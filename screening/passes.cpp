@@ -47,14 +47,14 @@ std::vector<double> select_active_power(Report &report)
     reserve_large(P_list, sample_count);
     const double *reading = reading_column.data();
     sample_rows.for_each_block(sample_count, [&](std::span<const SampleRow> rows) {
+        const std::size_t selected = P_list.size();
 #pragma GCC unroll 4
         for (const SampleRow &row : rows) {
-            if (is_active_power(row.quantity)) {
+            if (is_active_power(row.quantity))
                 P_list.push_back(*reading);
-                report.reading(*reading);
-            }
             ++reading;
         }
+        report.readings(std::span(P_list).subspan(selected));
     });
     return P_list;
 }

@@ -108,14 +108,18 @@ char *put_millionths(char *out, double value)
 
 Report::Report(std::FILE *out) : out_(out), capacity_(std::min(block_size, write_limit(out))) { write_through(out_); }
 
-void Report::reading(double value)
+void Report::readings(std::span<const double> values)
 {
-    char *const out = room_at(buf_ + used_);
-    char *end = put_millionths(out, value);
-    if (end == nullptr)
-        end = std::to_chars(out, buf_ + sizeof buf_, value, std::chars_format::fixed, 6).ptr;
-    end = put_line_end(end);
-    used_ = static_cast<std::size_t>(end - buf_);
+    char *out = buf_ + used_;
+#pragma GCC unroll 2
+    for (const double value : values) {
+        out = room_at(out);
+        char *end = put_millionths(out, value);
+        if (end == nullptr)
+            end = put_other_reading(out, value);
+        out = put_line_end(end);
+    }
+    used_ = static_cast<std::size_t>(out - buf_);
 }
 
 void Report::flags(std::span<const std::int32_t> values)
@@ -146,6 +150,11 @@ void Report::flags(std::span<const std::int32_t> values)
         }
     }
     used_ = static_cast<std::size_t>(out - buf_);
+}
+
+char *Report::put_other_reading(char *out, double value)
+{
+    return std::to_chars(out, out + longest_line, value, std::chars_format::fixed, 6).ptr;
 }
 
 char *Report::put_other_flag(char *out, std::int32_t value)

@@ -17,8 +17,8 @@ public:
     Report(const Report &) = delete;
     Report &operator=(const Report &) = delete;
 
-    // One line as printf("%lf\n") writes it to a text stream.
-    void reading(double value);
+    // One line for each value, as printf("%lf\n") writes it to a text stream.
+    void readings(std::span<const double> values);
     // One line for each value, as printf("%d \n") writes it to a text stream.
     void flags(std::span<const std::int32_t> values);
     // Writes out what is buffered. Returns 0, or the errno value of the
@@ -40,7 +40,8 @@ private:
         return buf_;
     }
     void flush();
-    // The line of a flag other than 0 and 1, out of the common path.
+    // The lines of the values that the common paths do not write.
+    static char *put_other_reading(char *out, double value);
     static char *put_other_flag(char *out, std::int32_t value);
 
     std::FILE *out_;

@@ -158,7 +158,7 @@ TEST(Screening, KeepsTheLongestLinesWholeAtTheBlockEdge)
     std::FILE *out = scratch_file();
     std::string wanted;
     const auto reading = [&](Report &report, const GlibcCase &c) {
-        report.reading(std::bit_cast<double>(c.bits));
+        report.readings(std::array{std::bit_cast<double>(c.bits)});
         wanted += std::string(c.printed) + std::string(line_end);
     };
     // For each room left in a block, a new report fills the block up to that
@@ -212,10 +212,9 @@ TEST(Screening, PrintsGeneratedReadingsAsPrintfDoes)
     std::FILE *out = scratch_file();
     Report report(out);
     std::string expected;
-    for (const double value : values) {
-        report.reading(value);
+    report.readings(values);
+    for (const double value : values)
         expected += lf(value) + "\n";
-    }
     ASSERT_EQ(report.close(), 0);
     std::string got(expected.size() + 1, '\0');
     std::rewind(out);
@@ -238,7 +237,7 @@ TEST(Screening, TellsAFailedWrite)
     ASSERT_NE(full, nullptr);
     Report report(full);
     for (int i = 0; i < 100000; ++i)
-        report.reading(i);
+        report.readings(std::array{double(i)});
     EXPECT_EQ(report.close(), ENOSPC);
     std::fclose(full);
 }
