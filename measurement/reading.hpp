@@ -21,8 +21,9 @@ constexpr std::uint64_t bytes_of(unsigned char c) { return 0x0101010101010101u *
 // most significant: pairs, then the four, in 32-bit steps.
 inline std::uint32_t four_digits(std::uint32_t word)
 {
-    word = word * 10 + (word >> 8); // a pair in bytes 0 and 2
-    return (word & 0xFF) * 100 + (word >> 16 & 0xFF);
+    const std::uint32_t pairs = (word * 10 + (word >> 8)) & 0x00FF00FF; // in bytes 0 and 2
+    // The first pair times 100 and the second, added in bits 16 and up.
+    return (pairs * (100u << 16 | 1)) >> 16;
 }
 
 // The place of the lowest bit set in a word that is not 0, in 32-bit steps

@@ -110,10 +110,11 @@ Report::Report(std::FILE *out) : out_(out), capacity_(std::min(block_size, write
 
 void Report::readings(std::span<const double> values)
 {
-    char *out = buf_ + used_;
+    char *out = buf_ + used_, *const last = last_line_start();
 #pragma GCC unroll 2
     for (const double value : values) {
-        out = room_at(out);
+        if (out > last)
+            out = write_block(out);
         char *end = put_millionths(out, value);
         if (end == nullptr)
             end = put_other_reading(out, value);
@@ -138,10 +139,11 @@ void Report::flags(std::span<const std::int32_t> values)
         }
         return words;
     }();
-    char *out = buf_ + used_;
+    char *out = buf_ + used_, *const last = last_line_start();
 #pragma GCC unroll 4
     for (const std::int32_t value : values) {
-        out = room_at(out);
+        if (out > last)
+            out = write_block(out);
         if (value == 0 || value == 1) {
             std::memcpy(out, lines[static_cast<std::size_t>(value)].data(), 4);
             out += line_size;
@@ -170,6 +172,13 @@ int Report::close()
     if (std::fflush(out_) != 0 && error_ == 0)
         error_ = stream_error();
     return error_;
+}
+
+char *Report::write_block(char *out)
+{
+    used_ = static_cast<std::size_t>(out - buf_);
+    flush();
+    return buf_;
 }
 
 void Report::flush()

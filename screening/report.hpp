@@ -29,16 +29,11 @@ private:
     // Room for the longest line: 309 digits, sign, point, six decimals.
     static constexpr std::size_t longest_line = 320;
 
-    // Where the next line goes: at out, or, when fewer than longest_line
-    // bytes are left after out, at the start once the block is written.
-    char *room_at(char *out)
-    {
-        if (static_cast<std::size_t>(buf_ + capacity_ - out) >= longest_line)
-            return out;
-        used_ = static_cast<std::size_t>(out - buf_);
-        flush();
-        return buf_;
-    }
+    // The last place where a line may start: past it, fewer than
+    // longest_line bytes are left in the block.
+    char *last_line_start() { return buf_ + capacity_ - longest_line; }
+    // Writes out the block up to out. Returns where the next line goes.
+    char *write_block(char *out);
     void flush();
     // The lines of the values that the common paths do not write.
     static char *put_other_reading(char *out, double value);
