@@ -3,8 +3,11 @@
 #include <array>
 #include <bit>
 #include <cstdint>
-#include <cstring>
 #include <string_view>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 // The value C99 strtod gives for the longest number at the start of text,
 // 0.0 when there is none.
@@ -15,30 +18,7 @@ namespace meter_reading {
 inline constexpr double powers_of_ten[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                            1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
 
-constexpr std::uint64_t bytes_of(unsigned char c) { return 0x0101010101010101u * c; }
-
-// The value of four digits, 0 to 9 in the bytes of word, the first the
-// most significant: pairs, then the four, in 32-bit steps.
-inline std::uint32_t four_digits(std::uint32_t word)
-{
-    const std::uint32_t pairs = (word * 10 + (word >> 8)) & 0x00FF00FF; // in bytes 0 and 2
-    // The first pair times 100 and the second, added in bits 16 and up.
-    return (pairs * (100u << 16 | 1)) >> 16;
-}
-
-// The place of the lowest bit set in a word that is not 0, in 32-bit steps
-// where the machine's words are 32 bits, which have no 64-bit count.
-inline unsigned lowest_bit(std::uint64_t word)
-{
-    if constexpr (sizeof(std::size_t) < sizeof word) {
-        const auto low = static_cast<std::uint32_t>(word);
-        return low != 0 ? static_cast<unsigned>(std::countr_zero(low))
-                        : 32 + static_cast<unsigned>(std::countr_zero(static_cast<std::uint32_t>(word >> 32)));
-    }
-    return static_cast<unsigned>(std::countr_zero(word));
-}
-
-// The top n bytes of a word, for n from 0 to 8.
+// The top n of eight bytes, for n from 0 to 8.
 inline constexpr auto top_bytes = [] {
     std::array<std::uint64_t, 9> masks{};
     for (unsigned n = 1; n <= 8; ++n)
@@ -46,10 +26,14 @@ inline constexpr auto top_bytes = [] {
     return masks;
 }();
 
+#ifdef __SSE2__
+// 8 bytes from at into the low half, zeros in the high half.
+inline __m128i load_eight(const void *at) { return _mm_loadl_epi64(static_cast<const __m128i *>(at)); }
+
 // A meter's reading such as 195.23 or -3.5: a sign, then one to eight
 // bytes of digits with at most one point among them, taken all at once in
-// the word that ends with the text. With at most eight digits, the digits
-// as an integer and the power of ten are both exact doubles, so one
+// the 8 bytes that end with the text. With at most eight digits, the
+// digits as an integer and the power of ten are both exact doubles, so one
 // division rounds as strtod does. False for any other text. The 8 bytes
 // before the text's end and the byte at text are read whatever size is.
 [[gnu::always_inline]] inline bool short_reading(const char *text, std::size_t size, double &value)
@@ -58,33 +42,41 @@ inline constexpr auto top_bytes = [] {
     const std::size_t digits_and_point = size - negative;
     if (digits_and_point - 1 >= 8)
         return false;
-    std::uint64_t word;
-    std::memcpy(&word, text + size - sizeof word, sizeof word);
-    // Digits to their values with no borrow between bytes; the text in the
-    // top bytes, its last byte at the top, zeros below it as leading zeros.
-    word = (word ^ bytes_of('0')) & top_bytes[digits_and_point];
-    // Each byte that is not a digit's value, 0 to 9, gets its top bit set;
-    // one past 0x89 may also carry into the next byte, which sets no more
-    // than a second byte that cannot be the only one.
-    const std::uint64_t others = ((word + bytes_of(0x76)) | word) & bytes_of(0x80);
+    const char *const eight = text + size - 8;
+    // Each byte less '0', the text in the top bytes of the eight and its
+    // last byte at the top; zeros below it stand as leading zeros.
+    __m128i digits =
+        _mm_and_si128(_mm_sub_epi8(load_eight(eight), _mm_set1_epi8('0')), load_eight(&top_bytes[digits_and_point]));
+    // The bytes that are not a digit's value, 0 to 9.
+    const unsigned others =
+        ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(digits, _mm_set1_epi8(9)), digits))) &
+        0xFF;
     unsigned decimals = 0;
     if (others != 0) {
         // Only a point may be among the digits, and not alone.
-        const unsigned point = lowest_bit(others) / 8;
-        if ((others & (others - 1)) != 0 || text[size - sizeof word + point] != '.' || digits_and_point == 1)
+        const auto point = static_cast<unsigned>(std::countr_zero(others));
+        if ((others & (others - 1)) != 0 || eight[point] != '.' || digits_and_point == 1)
             return false;
         // The digits before the point close up over it.
         decimals = 7 - point;
-        const std::uint64_t after_point = top_bytes[decimals];
-        word = (word & after_point) | (word << 8 & ~after_point);
+        const __m128i after_point = load_eight(&top_bytes[decimals]);
+        digits =
+            _mm_or_si128(_mm_and_si128(digits, after_point), _mm_andnot_si128(after_point, _mm_slli_epi64(digits, 8)));
     }
-    const std::uint32_t number =
-        four_digits(static_cast<std::uint32_t>(word)) * 10000 + four_digits(static_cast<std::uint32_t>(word >> 32));
-    value = static_cast<std::int32_t>(number) / powers_of_ten[decimals];
+    // Pairs, then fours, from multiply-adds of 16-bit lanes, the first
+    // digit the most significant.
+    const __m128i pairs =
+        _mm_madd_epi16(_mm_unpacklo_epi8(digits, _mm_setzero_si128()), _mm_set_epi16(1, 10, 1, 10, 1, 10, 1, 10));
+    const __m128i fours = _mm_madd_epi16(_mm_packs_epi32(pairs, pairs), _mm_set_epi16(1, 100, 1, 100, 1, 100, 1, 100));
+    const int number = _mm_cvtsi128_si32(fours) * 10000 + _mm_cvtsi128_si32(_mm_srli_si128(fours, 4));
+    value = number / powers_of_ten[decimals];
     if (negative)
         value = -value;
     return true;
 }
+#else
+inline bool short_reading(const char *, std::size_t, double &) { return false; }
+#endif
 
 } // namespace meter_reading
 
