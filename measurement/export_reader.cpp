@@ -18,10 +18,10 @@ namespace {
 using block_classes::block_size;
 
 // Reads the export in one pass over its bytes, sixteen at a time, each
-// block classified into masks of its blanks and commas. Between rows, a row
-// is taken whole from 32-bit windows of those masks; otherwise the walk of
-// their set bits moves from token to token and, in a list, from item to
-// item. The tokens are the runs of non-blank bytes; after the header, each
+// block classified into masks of the bytes that it acts on. Between rows, a
+// row is taken whole from the masks of the block at its start and of the 32
+// bytes at its list's start; otherwise the walk of their set bits moves from
+// token to token and, in a list, from item to item. The tokens are the runs of non-blank bytes; after the header, each
 // pair of them is one row, taken from the second one's list.
 class ExportScanner {
 public:
@@ -74,7 +74,8 @@ private:
     // Takes rows whole from pos, where the walk stands between rows with a
     // blank at pos or before it, while each row's pair has its list start
     // within the block at pos and its list within the 32 bytes from there,
-    // the list holds no zero byte and its first five items none empty.
+    // the list holds no control byte but its blank end, and its first five
+    // items none empty.
     // Returns where it stopped: at the blank after the last list taken.
     std::size_t take_rows(std::size_t pos, std::size_t end)
     {
@@ -103,8 +104,8 @@ private:
             const unsigned list_size = first_bit(stops.lows);
             if (list_size == 32 || !block_classes::whitespace[static_cast<unsigned char>(list[list_size])])
                 break;
-            // The items' separators: the commas, then the list's end, then
-            // bytes past the list, which the first five must not reach.
+            // The items' separators: the commas, the list's end, and past it
+            // bytes that the first five separators must not reach.
             const unsigned separators = stops.commas | stops.lows;
             unsigned after = separators;
             const unsigned reading_start = first_bit(after) + 1;
