@@ -73,14 +73,14 @@ private:
 
     // Takes rows whole from pos, where the walk stands between rows with a
     // blank at pos or before it, while each row's pair has its list start
-    // within the block at pos and its list within the 32 bytes from there,
+    // within the 32 bytes at pos and its list within the 32 bytes from there,
     // the list holds no control byte but its blank end, and its first five
     // items none empty.
     // Returns where it stopped: at the blank after the last list taken.
     std::size_t take_rows(std::size_t pos, std::size_t end)
     {
-        // The block at a row's start, then the 32 bytes from its list's start.
-        constexpr std::size_t reach = 3 * block_size;
+        // The 32 bytes at a row's start, then the 32 bytes from its list's start.
+        constexpr std::size_t reach = 4 * block_size;
         if (end - pos < reach)
             return pos;
         const char *const buf = bytes(), *at = buf + pos;
@@ -89,11 +89,11 @@ private:
         SampleRow *row = nullptr, *rows_end = nullptr;
         for (; at <= last; ++rows) {
             // Each token's first byte and the byte after it: the pair's first
-            // token, then its list's start.
-            const unsigned lead = block_classes::classify(at).blanks;
-            unsigned edges = (lead ^ (lead << 1 | 1)) & 0xFFFF;
-            edges &= edges - 1;
-            edges &= edges - 1;
+            // token, then its list's start, in the first block or the second.
+            const unsigned near = block_classes::classify(at).blanks;
+            unsigned edges = list_starts(near) & 0xFFFF;
+            if (edges == 0)
+                edges = list_starts(near | block_classes::classify(at + block_size).blanks << block_size);
             if (edges == 0)
                 break;
             const char *const list = at + first_bit(edges);
@@ -133,6 +133,16 @@ private:
             at = list + list_size;
         }
         return stop(static_cast<std::size_t>(at - buf), rows);
+    }
+
+    // From the blanks at a row's start, each token's first byte and the byte
+    // after it, but the pair's first token's two: the lowest left, if any,
+    // is where its list starts.
+    static unsigned list_starts(unsigned blanks)
+    {
+        unsigned edges = blanks ^ (blanks << 1 | 1);
+        edges &= edges - 1;
+        return edges & (edges - 1);
     }
 
     std::size_t stop(std::size_t pos, std::size_t rows)

@@ -67,7 +67,8 @@ std::string random_export(std::mt19937 &random, std::size_t size)
 
 // Rows shaped as a meter writes them, with items of every length from
 // none to 40 bytes, so that lists end on both sides of 32 bytes, and now
-// and then a zero byte, a doubled comma or a lone token.
+// and then a longer first token, a zero byte, a doubled comma or a lone
+// token.
 std::string random_rows(std::mt19937 &random, int rows)
 {
     const auto text = [&](const std::string &pool) {
@@ -79,7 +80,8 @@ std::string random_rows(std::mt19937 &random, int rows)
     const std::string digits = "0123456789", name = gbk_active_power + "kVA";
     std::string bytes = "time,value\r\n";
     for (int i = 0; i < rows; ++i) {
-        bytes += "2021-06-01 " + text(digits + ":") + "," + text(digits + ".") + ",kW" + text(",") + ",A," +
+        bytes += "2021-06-01" + (random() % 3 == 0 ? "T" + text(digits + ":") : "") + " " + text(digits + ":") + "," +
+                 text(digits + ".") + ",kW" + text(",") + ",A," +
                  (random() % 3 == 0 ? std::string(gbk_active_power) : text(name)) + text(std::string(",\0x", 3)) +
                  (random() % 8 == 0 ? " x" : "") + "\r\n";
     }
