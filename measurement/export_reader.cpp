@@ -80,7 +80,7 @@ private:
     std::size_t take_rows(std::size_t pos, std::size_t end)
     {
         // The 32 bytes at a row's start, then the 32 bytes from its list's start.
-        constexpr std::size_t reach = 4 * block_size;
+        constexpr std::size_t reach = std::size_t{4} * block_size;
         if (end - pos < reach)
             return pos;
         const char *const buf = bytes(), *at = buf + pos;
