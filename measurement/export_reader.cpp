@@ -19,10 +19,11 @@ using block_classes::block_size;
 
 // Reads the export in one pass over its bytes, sixteen at a time, each
 // block classified into masks of the bytes that it acts on. Between rows, a
-// row is taken whole from the masks of the block at its start and of the 32
+// row is taken whole from the masks of the bytes at its start and of the 32
 // bytes at its list's start; otherwise the walk of their set bits moves from
-// token to token and, in a list, from item to item. The tokens are the runs of non-blank bytes; after the header, each
-// pair of them is one row, taken from the second one's list.
+// token to token and, in a list, from item to item. The tokens are the runs
+// of non-blank bytes; after the header, each pair of them is one row, taken
+// from the second one's list.
 class ExportScanner {
 public:
     ExportScanner(std::FILE *in, std::size_t chunk) : in_(in), chunk_(chunk), size_(chunk), buf_(new_buffer(size_))
