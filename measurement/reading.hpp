@@ -80,9 +80,9 @@ inline bool short_reading(const char *, std::size_t, double &) { return false; }
 
 } // namespace meter_reading
 
-// The same, for text with 8 readable bytes of any value before it and one
-// after it, as in the reader's buffer: a meter's short reading then
-// converts in a few word-wide steps.
+// The same, for text whose last 8 bytes may reach up to 8 readable bytes
+// of any value before it, as in the reader's buffer: a meter's short
+// reading then converts in a few SSE2 steps.
 [[gnu::always_inline]] inline double to_padded_reading(std::string_view text)
 {
     double value;

@@ -30,7 +30,8 @@ void reserve_large(std::vector<T> &v, std::size_t n)
 
 void copy_readings()
 {
-    // Filled as a local, whose ends the loop keeps in registers.
+    // Filled as a local, whose ends the loop loads and stores less often
+    // than those of the global.
     std::vector<double> column;
     reserve_large(column, sample_count);
     sample_rows.for_each_block(sample_count, [&](std::span<const SampleRow> rows) {

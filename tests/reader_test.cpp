@@ -167,8 +167,8 @@ TEST_F(Reader, ReadsAsThePlainReaderReads)
     }
 }
 
-// The reader converts a reading in its own buffer, the short ones straight
-// from its masks: every glibc case, and every shape of a meter's reading
+// The reader converts a reading in its own buffer, the short ones from the
+// 8 bytes that end with them: every glibc case, and every shape of a meter's reading
 // with up to five digits each side of the point, after first items of each
 // length, so that readings stand at every place of the list's window.
 TEST_F(Reader, ConvertsReadingsInPlaceAsGlibc)
