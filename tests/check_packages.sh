@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Checks that the two packages hold the program, stripped, the README, the
-# changelog and the sample export, the ZIP's texts with CR LF line ends for
-# Notepad; and that the program from each, run on that sample, exits 0 with
-# nothing on stderr and prints what the Linux build prints for it and the
-# README shows: the exe from the ZIP under Wine, with CR LF line ends; the
-# Linux binary from the tarball with drive C: mounted in a mount namespace
-# of its own.
+# changelog and the sample export, and the ZIP also the Chinese README; the
+# ZIP's texts with CR LF line ends for Notepad, the English README in ASCII
+# and the Chinese one in UTF-8 with a BOM; and that the program from each,
+# run on that sample, exits 0 with nothing on stderr and prints what the
+# Linux build prints for it and the README shows: the exe from the ZIP
+# under Wine, with CR LF line ends; the Linux binary from the tarball with
+# drive C: mounted in a mount namespace of its own.
 #   check_packages.sh REPLAY WINEPREFIX
 # REPLAY is the Linux test build's replay; WINEPREFIX a booted Wine prefix.
 set -euo pipefail
@@ -24,7 +25,7 @@ expect_files() {
     [ "$got" = "$wanted" ] || { printf '%s holds:\n%s\nnot:\n%s\n' "$package" "$got" "$wanted" >&2; exit 1; }
 }
 win=powerscreen-$version-win32
-expect_files "$zip" $win/powerscreen.exe $win/README.txt $win/CHANGELOG.txt $win/sample/s1.csv
+expect_files "$zip" $win/powerscreen.exe $win/README.txt $win/README.zh-CN.txt $win/CHANGELOG.txt $win/sample/s1.csv
 linux=powerscreen-$version-linux-x86_64
 doc=$linux/share/doc/powerscreen
 expect_files "$tgz" $linux/bin/powerscreen $doc/README.md $doc/CHANGELOG.md $doc/sample/s1.csv
@@ -48,9 +49,17 @@ expect_crlf() {
     [ "$(tr -cd '\n' <"$1" | wc -c)" = "$(grep -c $'\r$' "$1")" ] || { echo "$1 has a bare LF" >&2; exit 1; }
 }
 expect_crlf "$work/$win/README.txt"
+expect_crlf "$work/$win/README.zh-CN.txt"
 expect_crlf "$work/$win/CHANGELOG.txt"
 cmp "$work/$win/CHANGELOG.txt" <(sed 's/$/\r/' CHANGELOG.md)
 grep -qx "Version $version"$'\r' "$work/$win/README.txt" || { echo "README.txt does not name version $version" >&2; exit 1; }
+# Notepad shows ASCII alike in every code page; the Chinese README, UTF-8,
+# only with the BOM that tells it so.
+! LC_ALL=C grep -q $'[^\t\r -~]' "$work/$win/README.txt" || { echo "README.txt is not ASCII" >&2; exit 1; }
+[ "$(head -c 3 "$work/$win/README.zh-CN.txt" | od -An -tx1 | tr -d ' ')" = efbbbf ] ||
+    { echo "README.zh-CN.txt does not start with the UTF-8 BOM" >&2; exit 1; }
+iconv -f UTF-8 -t UTF-16 "$work/$win/README.zh-CN.txt" >/dev/null || { echo "README.zh-CN.txt is not UTF-8" >&2; exit 1; }
+grep -qx "版本 $version"$'\r' "$work/$win/README.zh-CN.txt" || { echo "README.zh-CN.txt does not name version $version" >&2; exit 1; }
 
 # The report on the sample: the Linux build's, which the README shows as the
 # demo's output.
