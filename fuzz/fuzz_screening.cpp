@@ -96,10 +96,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     std::FILE *out = open_memstream(&report_bytes, &report_size);
     std::vector<double> P_list;
     {
-        Report report(out);
+        std::vector<std::int32_t> WT;
+        reserve_for_rows(P_list, WT);
         copy_readings();
-        P_list = select_active_power(report);
-        print_flags(classify(P_list), report);
+        Report report(out);
+        select_active_power(P_list, report);
+        classify(P_list, WT);
+        print_flags(WT, report);
         check(report.close() == 0, "the report is written");
     }
     std::fclose(out);
@@ -122,8 +125,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         std::snprintf(expected, sizeof expected, "%lf", P_list[j]);
         check(is_reading_line(lines[j]), "a reading line is a fixed-point number, inf or nan");
         check(lines[j] == expected, "a reading prints as printf prints it");
-        check(lines[P_list.size() + j] == (P_list[j] > 190.0 ? "1 " : "0 "),
-              "a flag tells whether its reading is above 190");
+        check(lines[P_list.size() + j] == (P_list[j] > threshold ? "1 " : "0 "),
+              "a flag tells whether its reading is above the threshold");
     }
     return 0;
 }

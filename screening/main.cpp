@@ -12,7 +12,8 @@
 
 namespace {
 
-// Waits for one key, as every run ends, so a console window stays readable.
+// Waits for Enter, as every run ends, so that a console window stays
+// readable: a console hands on what is typed only at Enter.
 int finish(int status)
 {
     (void)std::getchar();
@@ -28,17 +29,21 @@ int fail(std::string_view what, const char *reason)
 } // namespace
 
 // Prints the active-power readings of the export, then a flag per reading
-// that tells whether it is above the threshold.
+// that tells whether it is above the threshold, with all the memory of the
+// run taken before its first line.
 int main()
 try {
     const std::string filename = host_path(input_path);
     if (const int error = load_samples(filename.c_str()))
         return fail(filename, std::strerror(error));
 
-    Report report(stdout);
+    std::vector<double> P_list;
+    std::vector<std::int32_t> WT;
+    reserve_for_rows(P_list, WT);
     copy_readings();
-    const std::vector<double> P_list = select_active_power(report);
-    const std::vector<std::int32_t> WT = classify(P_list);
+    Report report(stdout);
+    select_active_power(P_list, report);
+    classify(P_list, WT);
     print_flags(WT, report);
 
     if (const int error = report.close())

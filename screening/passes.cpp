@@ -28,6 +28,13 @@ void reserve_large(std::vector<T> &v, std::size_t n)
 
 } // namespace
 
+void reserve_for_rows(std::vector<double> &P_list, std::vector<std::int32_t> &WT)
+{
+    // Every row may be selected.
+    reserve_large(P_list, sample_count);
+    reserve_large(WT, sample_count);
+}
+
 void copy_readings()
 {
     // Filled as a local, whose ends the loop loads and stores less often
@@ -42,10 +49,8 @@ void copy_readings()
     reading_column = std::move(column);
 }
 
-std::vector<double> select_active_power(Report &report)
+void select_active_power(std::vector<double> &P_list, Report &report)
 {
-    std::vector<double> P_list;
-    reserve_large(P_list, sample_count);
     const double *reading = reading_column.data();
     sample_rows.for_each_block(sample_count, [&](std::span<const SampleRow> rows) {
         const std::size_t selected = P_list.size();
@@ -57,17 +62,13 @@ std::vector<double> select_active_power(Report &report)
         }
         report.readings(std::span(P_list).subspan(selected));
     });
-    return P_list;
 }
 
-std::vector<std::int32_t> classify(const std::vector<double> &P_list)
+void classify(const std::vector<double> &P_list, std::vector<std::int32_t> &WT)
 {
-    std::vector<std::int32_t> WT;
-    reserve_large(WT, P_list.size());
 #pragma GCC unroll 4
     for (const double reading : P_list)
         WT.push_back(reading > threshold);
-    return WT;
 }
 
 void print_flags(const std::vector<std::int32_t> &WT, Report &report) { report.flags(WT); }

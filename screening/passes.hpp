@@ -8,14 +8,19 @@
 // Every row's reading, in row order.
 extern std::vector<double> reading_column;
 
+// Room in P_list and WT for a reading and a flag of every row, taken before
+// the report starts, so that running out of memory leaves no part of it.
+void reserve_for_rows(std::vector<double> &P_list, std::vector<std::int32_t> &WT);
+
 // Fills reading_column from sample_rows.
 void copy_readings();
 
-// The readings of the active-power rows in row order, each also reported.
-std::vector<double> select_active_power(Report &report);
+// Appends to P_list the readings of the active-power rows in row order, each
+// also reported.
+void select_active_power(std::vector<double> &P_list, Report &report);
 
-// One flag per reading: 1 when it is above the threshold.
-std::vector<std::int32_t> classify(const std::vector<double> &P_list);
+// Appends to WT one flag per reading: 1 when it is above the threshold.
+void classify(const std::vector<double> &P_list, std::vector<std::int32_t> &WT);
 
 // Reports every flag.
 void print_flags(const std::vector<std::int32_t> &WT, Report &report);

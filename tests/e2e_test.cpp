@@ -27,6 +27,7 @@
 #include "bytes.hpp"
 #include "generated_export.hpp"
 #include "line_ends.hpp"
+#include "same_text.hpp"
 
 namespace {
 
@@ -127,9 +128,7 @@ protected:
 
     static void expect_report(const Result &got, const std::string &report)
     {
-        EXPECT_EQ(got.out, report) << "got:\n"
-                                   << hexdump(got.out.substr(0, 512)) << "\nwanted:\n"
-                                   << hexdump(report.substr(0, 512));
+        EXPECT_TRUE(same_text(got.out, report));
         EXPECT_EQ(got.err, "");
         EXPECT_EQ(got.status, 0);
     }
@@ -302,12 +301,7 @@ TEST_F(EndToEnd, ReportsEachExport)
 TEST_F(EndToEnd, ReportsAllOfAnExportPastTheTablesBlocks)
 {
     place(generated::export_bytes(generated::past_two_blocks));
-    const Result got = run();
-    const std::string wanted = generated::report(generated::past_two_blocks);
-    EXPECT_EQ(got.out.size(), wanted.size());
-    EXPECT_TRUE(got.out == wanted) << "the report differs";
-    EXPECT_EQ(got.err, "");
-    EXPECT_EQ(got.status, 0);
+    expect_report(run(), generated::report(generated::past_two_blocks));
 }
 
 TEST_F(EndToEnd, TellsAMissingFile)
@@ -438,9 +432,7 @@ TEST_F(EndToEnd, WritesTheReportToAConsoleInBlocksThatItTakes)
         EXPECT_LE(writes[i].bytes.size(), 32767U) << "write " << i << " is larger than a Windows 7 console takes";
         written += writes[i].bytes;
     }
-    EXPECT_EQ(written, report) << "got:\n"
-                               << hexdump(written.substr(0, 512)) << "\nwanted:\n"
-                               << hexdump(report.substr(0, 512));
+    EXPECT_TRUE(same_text(written, report));
     EXPECT_LT(writes.size(), 50U) << "the report went out in small writes";
 }
 
@@ -481,23 +473,44 @@ TEST_F(EndToEnd, TellsAReadErrorMidFile)
 
 TEST_F(EndToEnd, TellsWhenMemoryRunsOut)
 {
-    std::string wrapper;
     if (under_wine()) {
         // No cap holds Wine, so the rows fill the 32-bit address space: 40 bytes each, 4.8 GB in all.
         if (env("POWERSCREEN_LARGE_FILE_TESTS").empty())
             GTEST_SKIP() << "needs 4 GiB of memory; set POWERSCREEN_LARGE_FILE_TESTS=1";
         place(std::nullopt);
         ASSERT_EQ(std::system(("yes 'a b' | head -c 480000000 >'" + input_.string() + "'").c_str()), 0);
-    } else {
-        if (!env("POWERSCREEN_SANITIZED").empty())
-            GTEST_SKIP() << "a sanitizer reserves more address space than the cap";
-        place(generated::export_bytes(2000000)); // 96 MB of rows
-        wrapper = "prlimit --as=67108864 ";
+        const Result got = run();
+        EXPECT_EQ(got.out, "");
+        EXPECT_EQ(got.err, "powerscreen: out of memory\n");
+        EXPECT_EQ(got.status, 1);
+        return;
     }
-    const Result got = run_command(wrapper + env("POWERSCREEN_CMD"));
-    EXPECT_EQ(got.out, "");
-    EXPECT_EQ(got.err, "powerscreen: out of memory\n");
-    EXPECT_EQ(got.status, 1);
+    if (!env("POWERSCREEN_SANITIZED").empty())
+        GTEST_SKIP() << "a sanitizer reserves more address space than any cap here";
+    // Under every cap the run either fits or prints nothing. The caps step up
+    // to the first that it fits in, then again, finer, below that one, where
+    // memory runs out as the report starts.
+    const std::size_t rows = 1000000; // 40 MB of rows, 5.5 MB of report
+    place(generated::export_bytes(rows));
+    const std::string report = generated::report(rows);
+    const auto fits = [&](std::size_t cap) {
+        SCOPED_TRACE("under a cap of " + std::to_string(cap >> 10) + " KiB");
+        const Result got = run_command("prlimit --as=" + std::to_string(cap) + " " + env("POWERSCREEN_CMD"));
+        if (got.status == 0) {
+            expect_report(got, report);
+            return true;
+        }
+        EXPECT_EQ(got.out.size(), 0U) << "a part of the report was printed";
+        EXPECT_EQ(got.err, "powerscreen: out of memory\n");
+        EXPECT_EQ(got.status, 1);
+        return false;
+    };
+    constexpr std::size_t coarse = 4 << 20, fine = 128 << 10;
+    std::size_t cap = 16 << 20;
+    for (; !fits(cap); cap += coarse)
+        ASSERT_LT(cap, std::size_t{256} << 20) << "the run fits in no cap";
+    for (std::size_t below = cap - coarse + fine; below < cap; below += fine)
+        fits(below);
 }
 
 } // namespace

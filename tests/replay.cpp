@@ -41,10 +41,14 @@ int main(int argc, char **argv)
         if (error != 0) {
             std::fprintf(out, "read error\n");
         } else {
-            Report report(out);
+            std::vector<double> P_list;
+            std::vector<std::int32_t> WT;
+            reserve_for_rows(P_list, WT);
             copy_readings();
-            const std::vector<double> P_list = select_active_power(report);
-            print_flags(classify(P_list), report);
+            Report report(out);
+            select_active_power(P_list, report);
+            classify(P_list, WT);
+            print_flags(WT, report);
             readings += P_list.size();
             if (report.close() != 0) {
                 std::fprintf(stderr, "replay: %s: write error\n", output.c_str());

@@ -22,6 +22,7 @@
 #include "line_ends.hpp"
 #include "measurement/samples.hpp"
 #include "platform/raw_output.hpp"
+#include "same_text.hpp"
 #include "screening/passes.hpp"
 
 namespace {
@@ -53,29 +54,20 @@ std::string screen(const std::vector<Input> &rows)
         sample_rows.slot(sample_count++) = row;
     }
     std::FILE *out = scratch_file();
-    Report report(out);
+    std::vector<double> P_list;
+    std::vector<std::int32_t> WT;
+    reserve_for_rows(P_list, WT);
     copy_readings();
-    const std::vector<double> P_list = select_active_power(report);
-    print_flags(classify(P_list), report);
+    Report report(out);
+    select_active_power(P_list, report);
+    classify(P_list, WT);
+    print_flags(WT, report);
     EXPECT_EQ(report.close(), 0);
 #ifdef _WIN32
     return from_crlf(read_back(out));
 #else
     return read_back(out);
 #endif
-}
-
-// Where two texts first differ, with the bytes around it.
-std::string first_difference(const std::string &got, const std::string &wanted)
-{
-    const std::size_t at = static_cast<std::size_t>(
-        std::mismatch(got.begin(), got.begin() + static_cast<std::ptrdiff_t>(std::min(got.size(), wanted.size())),
-                      wanted.begin())
-            .first -
-        got.begin());
-    const std::size_t from = at < 32 ? 0 : at - 32;
-    return std::to_string(at) + "; got:\n" + hexdump(got.substr(from, 64)) + "\nwanted:\n" +
-           hexdump(wanted.substr(from, 64));
 }
 
 const std::string P = gbk_active_power;
@@ -121,9 +113,7 @@ TEST(Screening, KeepsEveryActivePowerRowPastTheTablesBlocks)
     std::vector<Input> rows;
     for (std::size_t i = 0; i < generated::past_two_blocks; ++i)
         rows.push_back({generated::reading(i), generated::quantity(i)});
-    const std::string got = screen(rows), wanted = generated::report(generated::past_two_blocks);
-    EXPECT_EQ(got.size(), wanted.size());
-    EXPECT_TRUE(got == wanted) << "first difference at byte " << first_difference(got, wanted);
+    EXPECT_TRUE(same_text(screen(rows), generated::report(generated::past_two_blocks)));
 }
 
 // The glibc case with the longest line of those that pass, or with a line
@@ -183,9 +173,7 @@ TEST(Screening, KeepsTheLongestLinesWholeAtTheBlockEdge)
         wanted += "1 " + std::string(line_end);
         ASSERT_EQ(report.close(), 0);
     }
-    const std::string got = read_back(out);
-    EXPECT_EQ(got.size(), wanted.size());
-    EXPECT_TRUE(got == wanted) << "first difference at byte " << first_difference(got, wanted);
+    EXPECT_TRUE(same_text(read_back(out), wanted));
 }
 
 // glibc's own printf, on values too many to keep as data.
@@ -216,16 +204,7 @@ TEST(Screening, PrintsGeneratedReadingsAsPrintfDoes)
     for (const double value : values)
         expected += lf(value) + "\n";
     ASSERT_EQ(report.close(), 0);
-    std::string got(expected.size() + 1, '\0');
-    std::rewind(out);
-    got.resize(std::fread(got.data(), 1, got.size(), out));
-    std::fclose(out);
-    ASSERT_EQ(got.size(), expected.size());
-    for (std::size_t i = 0, line = 0; i < got.size(); ++line) {
-        const std::size_t end = expected.find('\n', i) + 1;
-        ASSERT_EQ(got.substr(i, end - i), expected.substr(i, end - i)) << "line " << line;
-        i = end;
-    }
+    EXPECT_TRUE(same_text(read_back(out), expected));
 }
 
 TEST(Screening, TellsAFailedWrite)
