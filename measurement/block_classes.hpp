@@ -16,10 +16,12 @@ struct BlockClasses {
 
 // The bytes of a list that may end it or one of its items: those up to
 // the space, among them every blank and the zero byte, and the commas.
-struct ListStops {
-    unsigned lows;
-    unsigned commas;
+template <class Mask>
+struct BasicListStops {
+    Mask lows;
+    Mask commas;
 };
+using ListStops = BasicListStops<unsigned>;
 
 namespace block_classes {
 

@@ -5,11 +5,13 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <span>
 #include <string_view>
 
 #include "block_classes.hpp"
+#include "export_format.hpp"
 #include "platform/stream_error.hpp"
 #include "reading.hpp"
 
@@ -31,8 +33,9 @@ public:
         state_.rows = sample_count;
     }
 
-    // Reads to the end of the input. Returns 0, or the errno value of a read error.
-    int scan()
+    // Reads to the end of the input. Returns 0, or the errno value of a
+    // read error; taken_whole, if given, gets the count of rows taken whole.
+    int scan(std::size_t *taken_whole)
     {
         while (fill())
             walk(end_);
@@ -40,6 +43,8 @@ public:
         // end the last token.
         std::memset(bytes() + end_, ' ', block_size);
         walk(end_ + block_size);
+        if (taken_whole != nullptr)
+            *taken_whole = taken_whole_;
         return error_;
     }
 
@@ -74,9 +79,9 @@ private:
 
     // Takes rows whole from pos, where the walk stands between rows with a
     // blank at pos or before it, while each row's pair has its list start
-    // within the 32 bytes at pos and its list within the 32 bytes from there,
-    // the list holds no control byte but its blank end, and its first five
-    // items none empty.
+    // within the 32 bytes at pos, the first five items of its list none
+    // empty and within its first 64 bytes, and no byte up to the space
+    // before the end of the fifth; the list ends at the first blank after it.
     // Returns where it stopped: at the blank after the last list taken.
     std::size_t take_rows(std::size_t pos, std::size_t end)
     {
@@ -85,13 +90,15 @@ private:
         if (end - pos < reach)
             return pos;
         const char *const buf = bytes(), *at = buf + pos;
-        const char *const last = buf + end - reach;
+        const char *const limit = buf + end, *const last = limit - reach;
         std::size_t rows = state_.rows;
         SampleRow *row = nullptr, *rows_end = nullptr;
         for (; at <= last; ++rows) {
             // Each token's first byte and the byte after it: the pair's first
             // token, then its list's start, in the first block or the second.
             const unsigned near = block_classes::classify(at).blanks;
+            // Bit 16 would stand for the byte after the block, which the
+            // shift takes for a token's start.
             unsigned edges = list_starts(near) & 0xFFFF;
             if (edges == 0)
                 edges = list_starts(near | block_classes::classify(at + block_size).blanks << block_size);
@@ -99,40 +106,32 @@ private:
                 break;
             const char *const list = at + first_bit(edges);
             const ListStops stops = block_classes::list_stops_of_pair(list);
-            // A list ends at its first byte up to the space when that is a
-            // blank; any other such byte is a zero byte or a control byte
-            // within the list, which the slow way reads.
-            const unsigned list_size = first_bit(stops.lows);
-            if (list_size == 32 || !block_classes::whitespace[static_cast<unsigned char>(list[list_size])])
-                break;
-            // The items' separators: the commas, the list's end, and past it
-            // bytes that the first five separators must not reach.
-            const unsigned separators = stops.commas | stops.lows;
-            unsigned after = separators;
-            const unsigned reading_start = first_bit(after) + 1;
-            after &= after - 1;
-            const unsigned reading_end = first_bit(after);
-            after &= after - 1;
-            after &= after - 1;
-            const unsigned name_start = first_bit(after) + 1;
-            after &= after - 1;
-            const unsigned name_end = first_bit(after);
-            // Five items, none of them empty.
-            const unsigned first_five = separators ^ (after & (after - 1));
-            if (name_end > list_size || (first_five & (first_five << 1 | 1)) != 0)
-                break;
+            ListItems items = items_in<std::uint32_t>(list, stops, limit);
+            if (items.end == nullptr) [[unlikely]] {
+                // The first five items reach past the first 32 bytes.
+                if (!items.wider || limit - list < std::ptrdiff_t{2} * window_size)
+                    break;
+                const ListStops high = block_classes::list_stops_of_pair(list + window_size);
+                items = items_in<std::uint64_t>(list,
+                                                {stops.lows | std::uint64_t{high.lows} << window_size,
+                                                 stops.commas | std::uint64_t{high.commas} << window_size},
+                                                limit);
+                if (items.end == nullptr)
+                    break;
+            }
 
             if (row == rows_end) {
                 const std::span<SampleRow> slots = sample_rows.slots_from(rows);
                 row = slots.data();
                 rows_end = row + slots.size();
             }
-            row->reading = to_padded_reading({list + reading_start, reading_end - reading_start});
+            row->reading = to_padded_reading(items.reading);
             std::memset(row->quantity, 0, sizeof row->quantity);
-            put_name(row->quantity, {list + name_start, name_end - name_start});
+            put_name(row->quantity, items.quantity);
             ++row;
-            at = list + list_size;
+            at = items.end;
         }
+        taken_whole_ += rows - state_.rows;
         return stop(static_cast<std::size_t>(at - buf), rows);
     }
 
@@ -144,6 +143,80 @@ private:
         unsigned edges = blanks ^ (blanks << 1 | 1);
         edges &= edges - 1;
         return edges & (edges - 1);
+    }
+
+    static constexpr unsigned window_size = 2 * block_size;
+
+    // The reading and the quantity of a list and the blank that ends it;
+    // end is nullptr when the list is not taken whole, and wider tells then
+    // that a wider window may take it.
+    struct ListItems {
+        std::string_view reading, quantity;
+        const char *end;
+        bool wider;
+    };
+
+    // Items 2 and 5 of the list at list, from the masks of its separators,
+    // the commas and the bytes up to the space, over the bytes that the bits
+    // of Mask stand for: its first five separators, which end its first five
+    // items, when all lie there, none of those items is empty and none of
+    // the four before the fifth is up to the space.
+    template <class Mask>
+    [[gnu::always_inline]] static ListItems items_in(const char *list, BasicListStops<Mask> stops, const char *limit)
+    {
+        static_assert(export_format::reading_item == 2 && export_format::quantity_item == 5,
+                      "the separators taken here bound items 2 and 5");
+        constexpr unsigned bits = std::numeric_limits<Mask>::digits;
+        const Mask separators = stops.commas | stops.lows;
+        Mask after = separators;
+        const unsigned reading_start = first_bit(after) + 1;
+        after &= after - 1;
+        const unsigned reading_end = first_bit(after);
+        after &= after - 1;
+        after &= after - 1;
+        const unsigned name_start = first_bit(after) + 1;
+        after &= after - 1;
+        const unsigned name_end = first_bit(after);
+        // The list's first byte up to the space: it ends the list when it is
+        // a blank, and its text when it is a zero byte.
+        const unsigned first_low = first_bit(stops.lows);
+        // Empty items are not counted, so the five separators bound other
+        // items than 2 and 5.
+        const Mask first_five = separators ^ (after & (after - 1));
+        if (name_end > first_low || (first_five & (first_five << 1 | 1)) != 0)
+            return {};
+        if (name_end == bits)
+            return {{}, {}, nullptr, true};
+        const ListItems items{{list + reading_start, reading_end - reading_start},
+                              {list + name_start, name_end - name_start},
+                              list + name_end,
+                              false};
+        const unsigned char fifth = static_cast<unsigned char>(list[name_end]);
+        if (block_classes::whitespace[fifth])
+            return items;
+        // After a comma or a zero byte, nothing of the list is read but where
+        // it ends; any other byte up to the space is part of the quantity.
+        if (name_end == first_low && fifth != '\0')
+            return {};
+        const Mask later = stops.lows & ~((Mask{2} << name_end) - 1);
+        return {items.reading, items.quantity, blank_after(list, later, limit), false};
+    }
+
+    // The first blank of the list at list after its first bits bytes, or
+    // among them the first of later, its bytes up to the space that may be
+    // one; nullptr when none lies before limit.
+    template <class Mask>
+    static const char *blank_after(const char *list, Mask later, const char *limit)
+    {
+        for (; later != 0; later &= later - 1)
+            if (const char *const at = list + first_bit(later);
+                block_classes::whitespace[static_cast<unsigned char>(*at)])
+                return at;
+        for (const char *at = list + std::numeric_limits<Mask>::digits; limit - at >= std::ptrdiff_t{block_size};
+             at += block_size)
+            if (const unsigned blanks = block_classes::classify(at).blanks; blanks != 0)
+                return at + first_bit(blanks);
+        return nullptr;
     }
 
     std::size_t stop(std::size_t pos, std::size_t rows)
@@ -228,7 +301,11 @@ private:
         }
     }
 
-    static unsigned first_bit(unsigned mask) { return static_cast<unsigned>(std::countr_zero(mask)); }
+    template <class Mask>
+    static unsigned first_bit(Mask mask)
+    {
+        return static_cast<unsigned>(std::countr_zero(mask));
+    }
 
     // Ends the item before at, where a separator or, when last, the list's
     // end is; empty items are not counted. Returns whether the list wants
@@ -306,13 +383,17 @@ private:
     std::size_t pos_ = 0, end_ = 0; // the next block to walk, the end of what was read
     bool done_ = false;
     int error_ = 0;
+    std::size_t taken_whole_ = 0; // rows that take_rows read
 
     State state_;
 };
 
 } // namespace
 
-int read_samples(std::FILE *in, std::size_t chunk) { return ExportScanner(in, chunk).scan(); }
+int read_samples(std::FILE *in, std::size_t chunk, std::size_t *taken_whole)
+{
+    return ExportScanner(in, chunk).scan(taken_whole);
+}
 
 int load_samples(const char *path)
 {

@@ -37,14 +37,15 @@ protected:
         sample_count = 0;
     }
 
-    // The rows that reading bytes gives, chunk bytes at a time.
-    static std::vector<Row> read(const std::string &bytes, std::size_t chunk)
+    // The rows that reading bytes gives, chunk bytes at a time, and in
+    // taken_whole, if given, how many of them the reader took whole.
+    static std::vector<Row> read(const std::string &bytes, std::size_t chunk, std::size_t *taken_whole = nullptr)
     {
         reset();
         std::FILE *file = scratch_file();
         std::fwrite(bytes.data(), 1, bytes.size(), file);
         std::rewind(file);
-        EXPECT_EQ(read_samples(file, chunk), 0);
+        EXPECT_EQ(read_samples(file, chunk, taken_whole), 0);
         std::fclose(file);
         std::vector<Row> rows;
         for (std::size_t i = 0; i < sample_count; ++i)
@@ -66,9 +67,10 @@ std::string random_export(std::mt19937 &random, std::size_t size)
 }
 
 // Rows shaped as a meter writes them, with items of every length from
-// none to 40 bytes, so that lists end on both sides of 32 bytes, and now
-// and then a longer first token, a zero byte, a doubled comma or a lone
-// token.
+// none to 40 bytes and up to seven more columns, so that the first five
+// items end on both sides of 32 and 64 bytes and lists reach past 99, and
+// now and then a longer first token, a zero byte, a doubled comma or a
+// lone token.
 std::string random_rows(std::mt19937 &random, int rows)
 {
     const auto text = [&](const std::string &pool) {
@@ -82,8 +84,33 @@ std::string random_rows(std::mt19937 &random, int rows)
     for (int i = 0; i < rows; ++i) {
         bytes += "2021-06-01" + (random() % 3 == 0 ? "T" + text(digits + ":") : "") + " " + text(digits + ":") + "," +
                  text(digits + ".") + ",kW" + text(",") + ",A," +
-                 (random() % 3 == 0 ? std::string(gbk_active_power) : text(name)) + text(std::string(",\0x", 3)) +
-                 (random() % 8 == 0 ? " x" : "") + "\r\n";
+                 (random() % 3 == 0 ? std::string(gbk_active_power) : text(name)) + text(std::string(",\0x", 3));
+        for (int column = static_cast<int>(random() % 8); column > 0; --column)
+            bytes += "," + text(std::string("\x01\0xy", 4) + name);
+        bytes += (random() % 8 == 0 ? " x" : "") + std::string("\r\n");
+    }
+    return bytes;
+}
+
+// Rows as most meters write them, none of their first five items empty,
+// with items of 1 to 40 bytes and up to seven more columns of any bytes
+// but blanks: their first five items end on both sides of 32 and 64 bytes.
+std::string meter_rows(std::mt19937 &random, int rows)
+{
+    const auto text = [&](const std::string &pool, std::size_t most) {
+        std::string item(1 + random() % most, 'x');
+        for (char &c : item)
+            c = pool[random() % pool.size()];
+        return item;
+    };
+    const std::string digits = "0123456789", name = gbk_active_power + "kVA", any = std::string("\0\x01,y", 5) + name;
+    std::string bytes = "time,value\r\n";
+    for (int i = 0; i < rows; ++i) {
+        bytes += "2021-06-01 " + text(digits + ":.", 30) + "," + text(digits + ".-", 12) + "," + text("kWvar", 10) +
+                 "," + text("ABC", 4) + "," + (random() % 2 == 0 ? std::string(gbk_active_power) : text(name, 40));
+        for (int column = static_cast<int>(random() % 8); column > 0; --column)
+            bytes += "," + text(any, 20);
+        bytes += "\r\n";
     }
     return bytes;
 }
@@ -144,27 +171,86 @@ TEST_F(Reader, PairsTokensAndTakesItemsTwoAndFive)
     }
 }
 
+// A list as the second row of an export with room after it, where the
+// reader may take it whole: every list that it should take so, whatever its
+// length, and those that it must leave to the walk from item to item, each
+// read as the plain reader reads it.
+TEST_F(Reader, TakesListsWholeWhereItCan)
+{
+    const std::string tail = ",\xD5\xFD\xB3\xA3,M0001,\xD5\xBE\xB5\xE3" "01,10kV"; // 正常,M0001,站点01,10kV
+    const struct {
+        const char *what;
+        std::string pair; // the row's two tokens
+        Row row;
+        bool whole;
+    } cases[] = {
+        {"a meter's row", "2021-06-01 00:00:15,195.23,kW,A," + P, {195.23, P}, true},
+        {"milliseconds", "2021-06-01 00:00:15.123,195.23,kW,A," + P, {195.23, P}, true},
+        {"a tab, a late list", "2021-06-01T00:00\t00:00:15.123456,-3.5,kW,A," + P, {-3.5, P}, true},
+        {"more columns", "d t,1195.237,kW,A," + P + tail, {1195.237, P}, true},
+        {"12 columns, 99 bytes", "d t,1,kW,A," + P + tail + tail + ",x" + std::string(25, 'y'), {1, P}, true},
+        {"a list of 400 bytes", "d t,2,kW,A," + P + "," + std::string(390, 'z'), {2, P}, true},
+        {"the fifth item ends at byte 63", "d " + std::string(40, 't') + ",7,kW,A," + std::string(14, 'q'),
+         {7, std::string(14, 'q')}, true},
+        {"a zero byte ends the quantity", "d t,5,u,v," + P + std::string("\0,x", 3), {5, P}, true},
+        {"zero and control bytes after it", "d t,5,u,v," + P + std::string(",\0\x01x,\x1Fy", 8), {5, P}, true},
+        {"a quantity cut to 29 bytes", "d t,6,u,v," + std::string(40, 'q') + ",x", {6, std::string(29, 'q')}, true},
+        {"an empty fourth item", "d t,195,u,v,," + P, {195, P}, false},
+        {"an empty first item", "d ,t,195,u,v," + P, {195, P}, false},
+        {"an empty reading", "d t,,195,u,v," + P, {195, P}, false},
+        {"four items", "d t,195,u," + P, {195, ""}, false},
+        {"a zero byte in the reading", "d " + std::string("t,19\0" "5,u,v,", 11) + P, {19, ""}, false},
+        {"a control byte in the quantity", "d t,5,u,v," + P + "\x01", {5, P + "\x01"}, false},
+        {"the fifth item past 64 bytes", "d " + std::string(50, 't') + ",7,kW,A," + std::string(14, 'q'),
+         {7, std::string(14, 'q')}, false},
+        {"a list start past 32 bytes", std::string(40, 'd') + " t,8,u,v," + P, {8, P}, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        // The first row is read from item to item: the reader takes rows
+        // whole only from the end of a list on.
+        const std::string bytes = "h\r\nd t,0,u,v,x\r\n" + c.pair + "\r\n" + std::string(80, ' ');
+        const std::vector<Row> rows = {{0, "x"}, c.row};
+        ASSERT_EQ(plain_rows(bytes), rows) << "the plain reader";
+        std::size_t taken_whole = 0;
+        EXPECT_EQ(read(bytes, default_chunk, &taken_whole), rows);
+        EXPECT_EQ(taken_whole, c.whole ? 1u : 0u) << "rows taken whole";
+        for (std::size_t chunk = 1; chunk <= bytes.size(); ++chunk)
+            if (read(bytes, chunk) != rows) {
+                ADD_FAILURE() << "chunk " << chunk;
+                break;
+            }
+    }
+}
+
 TEST_F(Reader, ReadsAsThePlainReaderReads)
 {
     std::mt19937 random(2021);
     std::vector<std::string> exports;
-    exports.reserve(402);
+    exports.reserve(502);
     for (int i = 0; i < 300; ++i)
         exports.push_back(random_export(random, random() % 300));
     for (int i = 0; i < 100; ++i)
         exports.push_back(random_rows(random, 8));
+    for (int i = 0; i < 100; ++i)
+        exports.push_back(meter_rows(random, 8));
     exports.push_back(generated::export_bytes(50));
     exports.push_back("h d t," + std::string(3000, '7') + ",u,v," + gbk_active_power);
+    std::size_t rows = 0, taken_whole = 0;
     for (const std::string &bytes : exports) {
         const std::vector<Row> expected = plain_rows(bytes);
         for (std::size_t chunk = 1; chunk <= bytes.size() + 1; chunk += chunk < 40 ? 1 : 97) {
-            const std::vector<Row> got = read(bytes, chunk);
-            if (got != expected) {
+            if (read(bytes, chunk) != expected) {
                 ADD_FAILURE() << "chunk " << chunk << ", export:\n" << hexdump(bytes.substr(0, 256));
                 return;
             }
         }
+        std::size_t whole = 0;
+        rows += read(bytes, default_chunk, &whole).size();
+        taken_whole += whole;
     }
+    // The comparison holds the fast way to the plain reader only where it runs.
+    EXPECT_GT(taken_whole, rows / 16) << "of " << rows << " rows";
 }
 
 // The reader converts a reading in its own buffer, the short ones from the
