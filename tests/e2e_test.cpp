@@ -133,6 +133,15 @@ protected:
         EXPECT_EQ(got.status, 0);
     }
 
+    // A run that ran out of memory: it says so and prints no part of the
+    // report.
+    static void expect_out_of_memory(const Result &got)
+    {
+        EXPECT_EQ(got.out.size(), 0U) << "a part of the report was printed";
+        EXPECT_EQ(got.err, "powerscreen: out of memory\n");
+        EXPECT_EQ(got.status, 1);
+    }
+
     // Text with the line ends that the program under test writes.
     static std::string host_lines(const std::string &text)
     {
@@ -474,15 +483,18 @@ TEST_F(EndToEnd, TellsAReadErrorMidFile)
 TEST_F(EndToEnd, TellsWhenMemoryRunsOut)
 {
     if (under_wine()) {
-        // No cap holds Wine, so the rows fill the 32-bit address space: 40 bytes each, 4.8 GB in all.
+        // A Linux cap does not hold the exe's address space, so the export
+        // fills it: 80M rows take 3.2 GB, and the passes' room for them 1.6 GB
+        // more, so memory runs out after the load. The first 100,000 rows are
+        // active power, more report than one block holds.
         if (env("POWERSCREEN_LARGE_FILE_TESTS").empty())
-            GTEST_SKIP() << "needs 4 GiB of memory; set POWERSCREEN_LARGE_FILE_TESTS=1";
+            GTEST_SKIP() << "a Linux cap does not hold the exe's address space, and filling it needs 4 GiB of "
+                            "memory; set POWERSCREEN_LARGE_FILE_TESTS=1";
         place(std::nullopt);
-        ASSERT_EQ(std::system(("yes 'a b' | head -c 480000000 >'" + input_.string() + "'").c_str()), 0);
-        const Result got = run();
-        EXPECT_EQ(got.out, "");
-        EXPECT_EQ(got.err, "powerscreen: out of memory\n");
-        EXPECT_EQ(got.status, 1);
+        const std::string make = "{ printf 'h\\r\\n'; yes \"$(printf 'd t,200,u,v," + octal(P) +
+                                 "')\" | head -n 100000; yes 'a b' | head -n 79900000; } >'" + input_.string() + "'";
+        ASSERT_EQ(std::system(make.c_str()), 0);
+        expect_out_of_memory(run());
         return;
     }
     if (!env("POWERSCREEN_SANITIZED").empty())
@@ -500,9 +512,7 @@ TEST_F(EndToEnd, TellsWhenMemoryRunsOut)
             expect_report(got, report);
             return true;
         }
-        EXPECT_EQ(got.out.size(), 0U) << "a part of the report was printed";
-        EXPECT_EQ(got.err, "powerscreen: out of memory\n");
-        EXPECT_EQ(got.status, 1);
+        expect_out_of_memory(got);
         return false;
     };
     constexpr std::size_t coarse = 4 << 20, fine = 128 << 10;
