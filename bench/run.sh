@@ -2,8 +2,11 @@
 # Times the release powerscreen against a mawk program that does the same
 # screening and against `wc -l`, on generated exports of each size given
 # (rows; default 35000 1000000 10000000), and measures its peak memory.
-# Where mingw-w64 and Wine are installed it then times powerscreen.exe under
-# Wine against the Linux build, at the sizes of a million rows and more.
+# Then, for each shape of row, it counts the instructions a row at a million
+# rows and times it against `wc -l` at the largest size given. Where
+# mingw-w64 and Wine are installed it times powerscreen.exe under Wine
+# against the Linux build, at the sizes of a million rows and more, and on
+# each shape at the largest of them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -61,14 +64,42 @@ for rows in "${sizes[@]}"; do
 done
 
 # The steady figure on a noisy machine: instructions a row, counted by
-# callgrind over a whole run at a million rows.
-export_file=$exports/rows-1000000.csv
-[ -s "$export_file" ] || LC_ALL=C mawk -v rows=1000000 -f bench/make_export.awk >"$export_file"
-ln -sf "$PWD/$export_file" "$input"
-instructions=$(valgrind --tool=callgrind --callgrind-out-file=/dev/null "$tool" </dev/null 2>&1 >/dev/null |
-    sed -n 's/.*Collected : \([0-9]*\).*/\1/p')
-echo
-echo "instructions a row at 1,000,000 rows (callgrind): $((instructions / 1000000))"
+# callgrind over a whole run at a million rows, for each shape of row that
+# make_export.awk writes; and, at the largest size given, powerscreen's time
+# over that of `wc -l`. Each shape's output is checked against mawk's.
+shapes=(bench milliseconds 7-columns 12-columns ms-12-columns lf-tab widths odd-rows long-names)
+largest=${sizes[0]}
+for rows in "${sizes[@]}"; do [ "$rows" -le "$largest" ] || largest=$rows; done
+# instructions SHAPE: callgrind's count a row for powerscreen at a million rows.
+instructions() {
+    local export_file=$exports/shape-$1-1000000.csv
+    [ -s "$export_file" ] || LC_ALL=C mawk -v rows=1000000 -v shape="$1" -f bench/make_export.awk >"$export_file"
+    ln -sf "$PWD/$export_file" "$input"
+    "$tool" </dev/null >"$exports/powerscreen.out"
+    LC_ALL=C mawk -f bench/screen.awk "$export_file" >"$exports/mawk.out"
+    cmp -s "$exports/powerscreen.out" "$exports/mawk.out" ||
+        { echo "bench: powerscreen and mawk disagree on $export_file" >&2; exit 1; }
+    local count
+    count=$(valgrind --tool=callgrind --callgrind-out-file=/dev/null "$tool" </dev/null 2>&1 >/dev/null |
+        sed -n 's/.*Collected : \([0-9]*\).*/\1/p')
+    echo $((count / 1000000))
+}
+printf '\n%-14s %10s %16s %18s\n' shape "bytes/row" "instructions/row" "/wc -l at $largest"
+for shape in "${shapes[@]}"; do
+    n=$(instructions "$shape")
+    export_file=$exports/shape-$shape-$largest.csv
+    [ -s "$export_file" ] || LC_ALL=C mawk -v rows="$largest" -v shape="$shape" -f bench/make_export.awk >"$export_file"
+    ln -sf "$PWD/$export_file" "$input"
+    runs=10
+    [ "$largest" -ge 5000000 ] && runs=5
+    hyperfine -N --style none --warmup 1 --runs "$runs" --export-json "$exports/shape-$shape.json" \
+        -n powerscreen "$tool" -n wc "wc -l $export_file" >/dev/null 2>>"$warnings"
+    bytes=$(($(stat -c %s "$export_file") / largest))
+    awk -v s="$shape" -v b="$bytes" -v n="$n" -v p="$(median "$exports/shape-$shape.json" powerscreen)" \
+        -v w="$(median "$exports/shape-$shape.json" wc)" 'BEGIN { printf "%-14s %10d %16d %18.1f\n", s, b, n, p / w }'
+    # The large exports of the other shapes are made again on the next run.
+    [ "$largest" -lt 5000000 ] || rm -f "$export_file"
+done
 
 if [ -n "${seconds[1000000]:-}" ] && [ -n "${seconds[10000000]:-}" ]; then
     awk -v a="${seconds[1000000]}" -v b="${seconds[10000000]}" 'BEGIN { printf "\ngrowth from 1M to 10M rows: %.2f times the time\n", b / a }'
@@ -111,6 +142,24 @@ elif [ ${#windows_sizes[@]} -gt 0 ]; then
         awk -v r="$rows" -v l="$(median "$json" linux)" -v e="$(median "$json" exe)" -v n="$(median "$json" null)" 'BEGIN {
             printf "%10d %11.4fs %11.4fs %11.4fs %14.3f %14.3f\n", r, l, e, n, e / l, n / e
         }'
+    done
+
+    # The exe's time a byte on each shape over that on the bench's rows, at
+    # the largest size, stdout to a file.
+    rows=${windows_sizes[-1]}
+    printf '\n%-14s %22s\n' shape "exe time/byte / bench's"
+    for shape in "${shapes[@]}"; do
+        export_file=$exports/shape-$shape-$rows.csv
+        [ -s "$export_file" ] || LC_ALL=C mawk -v rows="$rows" -v shape="$shape" -f bench/make_export.awk >"$export_file"
+        ln -sf "$PWD/$export_file" "$wine_input"
+        runs=10
+        [ "$rows" -ge 5000000 ] && runs=5
+        hyperfine --style none --warmup 1 --runs "$runs" --export-json "$exports/exe-$shape.json" \
+            -n exe "wine $exe </dev/null >$exports/exe.out" >/dev/null 2>>"$warnings"
+        per_byte=$(awk -v t="$(median "$exports/exe-$shape.json" exe)" -v b="$(stat -c %s "$export_file")" 'BEGIN { print t / b }')
+        [ "$shape" != bench ] || bench_per_byte=$per_byte
+        awk -v s="$shape" -v p="$per_byte" -v q="$bench_per_byte" 'BEGIN { printf "%-14s %22.2f\n", s, p / q }'
+        [ "$rows" -lt 5000000 ] || [ "$shape" = bench ] || rm -f "$export_file"
     done
 fi
 [ -s "$warnings" ] && echo "bench: hyperfine's warnings are in $warnings"

@@ -71,7 +71,7 @@ inline __m128i blank_bytes(__m128i bytes)
 
 inline unsigned mask_of(__m128i bytes) { return static_cast<unsigned>(_mm_movemask_epi8(bytes)); }
 
-inline BlockClasses classify(const char *block)
+inline BlockClasses classes_of(const char *block)
 {
     const __m128i bytes = load_block(block);
     return {mask_of(blank_bytes(bytes)), mask_of(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(','))),
@@ -85,13 +85,13 @@ inline ListStops list_stops(const char *block)
     return {mask_of(lows), mask_of(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(',')))};
 }
 #else
-inline BlockClasses classify(const char *block) { return classify_plain(block); }
+inline BlockClasses classes_of(const char *block) { return classify_plain(block); }
 inline ListStops list_stops(const char *block) { return list_stops_plain(block); }
 #endif
 
 // The list stops of the 32 bytes from bytes on, the second block's in bits
 // 16 to 31.
-inline ListStops list_stops_of_pair(const char *bytes)
+inline ListStops list_stops_of_window(const char *bytes)
 {
     const ListStops low = list_stops(bytes), high = list_stops(bytes + block_size);
     return {low.lows | high.lows << block_size, low.commas | high.commas << block_size};

@@ -51,14 +51,19 @@ public:
 private:
     // Where the walk stands between blocks.
     struct State {
-        unsigned blank_before = 1; // the input starts as if after a blank
-        int skip = 2; // token starts before the next list: the header's, then each pair's first
-        bool listening = false; // in a list that wants more items
+        bool after_blank = true; // the input starts as if after a blank
+        // Tokens to start before the next list: the header's, then each pair's first.
+        int tokens_before_list = export_format::header_tokens + 1;
+        bool in_list = false; // in a list that wants more items
         int item = 0;
         std::size_t item_start = 0;
         SampleRow *row = nullptr;
         std::size_t rows = 0;
     };
+
+    // Whether the walk stands after a blank between rows, where the next
+    // token is a pair's first: where take_rows may go on.
+    bool between_rows() const { return !state_.in_list && state_.tokens_before_list == 1 && state_.after_blank; }
 
     // Walks from pos_ while a whole block lies before end: whole rows where
     // the walk stands between rows, otherwise one block at a time.
@@ -66,7 +71,7 @@ private:
     {
         std::size_t pos = pos_;
         while (end - pos >= block_size) {
-            if (!state_.listening && state_.skip == 1 && state_.blank_before != 0) {
+            if (between_rows()) {
                 pos = take_rows(pos, end);
                 if (end - pos < block_size)
                     break;
@@ -77,12 +82,22 @@ private:
         sample_count = state_.rows;
     }
 
-    // Takes rows whole from pos, where the walk stands between rows with a
-    // blank at pos or before it, while each row's pair has its list start
-    // within the 32 bytes at pos, the first five items of its list none
-    // empty and within its first 64 bytes, and no byte up to the space
-    // before the end of the fifth; the list ends at the first blank after it.
-    // Returns where it stopped: at the blank after the last list taken.
+    // Takes rows whole from pos, each in a few steps from masks of its bytes,
+    // and gives exactly the rows that the walk from item to item gives. A
+    // row is taken whole when:
+    // - the walk stands between rows, after a blank (between_rows());
+    // - the 64 bytes from the row's start are buffered, and the 32 or 64
+    //   bytes from its list's start, and the blocks up to its list's end;
+    // - its list starts within the 32 bytes at the row's start;
+    // - its first five items lie within the first 32 bytes of the list, or
+    //   the first 64, none of them empty (an empty item moves the items);
+    // - no byte up to the space comes before the fifth item's end, which is
+    //   a blank, a comma or a zero byte: a zero byte earlier ends the
+    //   list's text, and a control byte is part of an item;
+    // - the 8 bytes before its reading's end are readable (front).
+    // The list ends at the first blank from there on. Any other row is left
+    // to the walk. Returns where it stopped: at the blank after the last
+    // list taken.
     std::size_t take_rows(std::size_t pos, std::size_t end)
     {
         // The 32 bytes at a row's start, then the 32 bytes from its list's start.
@@ -96,22 +111,22 @@ private:
         for (; at <= last; ++rows) {
             // Each token's first byte and the byte after it: the pair's first
             // token, then its list's start, in the first block or the second.
-            const unsigned near = block_classes::classify(at).blanks;
+            const unsigned near = block_classes::classes_of(at).blanks;
             // Bit 16 would stand for the byte after the block, which the
             // shift takes for a token's start.
             unsigned edges = list_starts(near) & 0xFFFF;
             if (edges == 0)
-                edges = list_starts(near | block_classes::classify(at + block_size).blanks << block_size);
+                edges = list_starts(near | block_classes::classes_of(at + block_size).blanks << block_size);
             if (edges == 0)
                 break;
             const char *const list = at + first_bit(edges);
-            const ListStops stops = block_classes::list_stops_of_pair(list);
+            const ListStops stops = block_classes::list_stops_of_window(list);
             ListItems items = items_in<std::uint32_t>(list, stops, limit);
             if (items.end == nullptr) [[unlikely]] {
                 // The first five items reach past the first 32 bytes.
                 if (!items.wider || limit - list < std::ptrdiff_t{2} * window_size)
                     break;
-                const ListStops high = block_classes::list_stops_of_pair(list + window_size);
+                const ListStops high = block_classes::list_stops_of_window(list + window_size);
                 items = items_in<std::uint64_t>(list,
                                                 {stops.lows | std::uint64_t{high.lows} << window_size,
                                                  stops.commas | std::uint64_t{high.commas} << window_size},
@@ -132,7 +147,7 @@ private:
             at = items.end;
         }
         taken_whole_ += rows - state_.rows;
-        return stop(static_cast<std::size_t>(at - buf), rows);
+        return commit_rows(static_cast<std::size_t>(at - buf), rows);
     }
 
     // From the blanks at a row's start, each token's first byte and the byte
@@ -214,15 +229,17 @@ private:
                 return at;
         for (const char *at = list + std::numeric_limits<Mask>::digits; limit - at >= std::ptrdiff_t{block_size};
              at += block_size)
-            if (const unsigned blanks = block_classes::classify(at).blanks; blanks != 0)
+            if (const unsigned blanks = block_classes::classes_of(at).blanks; blanks != 0)
                 return at + first_bit(blanks);
         return nullptr;
     }
 
-    std::size_t stop(std::size_t pos, std::size_t rows)
+    // Counts the rows that take_rows filled, the walk standing after the
+    // blank at pos.
+    std::size_t commit_rows(std::size_t pos, std::size_t rows)
     {
         state_.rows = rows;
-        state_.blank_before = 1;
+        state_.after_blank = true;
         return pos;
     }
 
@@ -233,29 +250,31 @@ private:
         s.row = &sample_rows.slot(s.rows++);
         s.row->reading = 0.0;
         std::memset(s.row->quantity, 0, sizeof s.row->quantity);
-        s.skip = 1;
+        s.tokens_before_list = 1;
         s.item = 0;
         s.item_start = start;
-        s.listening = true;
+        s.in_list = true;
     }
 
     // Walks the block at pos one event at a time: outside a list its token
     // starts, in a list the separators and the list's end, which end its
     // items. Returns where the walk goes on: after the block, or at the
     // blank that ends a list, from where the next row may be taken whole.
+    // Not inlined, so that its state keeps out of take_rows' registers.
     [[gnu::noinline]] std::size_t walk_slowly(std::size_t pos)
     {
         State &s = state_;
-        const BlockClasses classes = block_classes::classify(bytes() + pos);
-        const unsigned after_blank = (classes.blanks << 1 | s.blank_before) & 0xFFFF;
+        const BlockClasses classes = block_classes::classes_of(bytes() + pos);
+        // Each byte that follows a blank, within the block.
+        const unsigned after_blank = (classes.blanks << 1 | unsigned{s.after_blank}) & 0xFFFF;
         const unsigned starts = ~classes.blanks & after_blank, ends = classes.blanks & ~after_blank;
         // Commas and zero bytes end a list's items.
         const unsigned stops = ends | classes.commas | classes.zeros;
         unsigned todo = 0xFFFF;
         for (;;) {
-            if (!s.listening) {
+            if (!s.in_list) {
                 unsigned next = starts & todo;
-                for (; s.skip > 0 && next != 0; --s.skip)
+                for (; s.tokens_before_list > 0 && next != 0; --s.tokens_before_list)
                     next &= next - 1;
                 if (next == 0)
                     break;
@@ -270,23 +289,23 @@ private:
                 break;
             const unsigned at = first_bit(next);
             todo = ~1u << at;
-            s.listening = end_item(s, pos + at, (ends >> at & 1) != 0);
-            if (!s.listening) {
+            s.in_list = end_item(s, pos + at, (ends >> at & 1) != 0);
+            if (!s.in_list) {
                 const unsigned list_end = classes.blanks & ~0u << at;
                 if (list_end == 0)
                     break;
-                s.blank_before = 1;
+                s.after_blank = true;
                 return pos + first_bit(list_end);
             }
         }
-        s.blank_before = classes.blanks >> 15;
+        s.after_blank = (classes.blanks >> 15) != 0;
         return pos + block_size;
     }
 
     // A longer name is cut; it can never equal a shorter one. A name of 4
     // to 16 bytes goes in two copies of a fixed size that overlap, within
     // the name and clear of the zeros after it.
-    static void put_name(char (&quantity)[30], std::string_view name)
+    static void put_name(char (&quantity)[export_format::quantity_size], std::string_view name)
     {
         const std::size_t n = name.size();
         const char *const from = name.data();
@@ -314,9 +333,9 @@ private:
     {
         if (at > s.item_start) {
             const std::string_view item(bytes() + s.item_start, at - s.item_start);
-            if (++s.item == 2) {
+            if (++s.item == export_format::reading_item) {
                 s.row->reading = to_reading(item);
-            } else if (s.item == 5) {
+            } else if (s.item == export_format::quantity_item) {
                 put_name(s.row->quantity, item);
                 return false;
             }
@@ -352,7 +371,7 @@ private:
     // walked, and the item that a list is in the middle of.
     void make_room()
     {
-        const std::size_t keep = state_.listening ? state_.item_start : pos_, kept = end_ - keep;
+        const std::size_t keep = state_.in_list ? state_.item_start : pos_, kept = end_ - keep;
         if (size_ - kept < chunk_) {
             size_ = kept + std::max(kept, chunk_);
             auto bigger = new_buffer(size_);

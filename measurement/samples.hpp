@@ -6,10 +6,12 @@
 #include <span>
 #include <vector>
 
+#include "export_format.hpp"
+
 // One data entry of the export.
 struct SampleRow {
     double reading;
-    char quantity[30]; // GBK bytes, at most 29, zero-terminated
+    char quantity[export_format::quantity_size]; // GBK bytes, zero-terminated
 };
 
 // The rows live in fixed-size blocks, so a growing table is never copied

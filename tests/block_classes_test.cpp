@@ -15,7 +15,7 @@ TEST(BlockClasses, FastClassesAreThePlainOnes)
             for (int byte = 0; byte < 256; ++byte) {
                 std::string block(block_classes::block_size, background);
                 block[place] = static_cast<char>(byte);
-                const BlockClasses fast = block_classes::classify(block.data()),
+                const BlockClasses fast = block_classes::classes_of(block.data()),
                                    plain = block_classes::classify_plain(block.data());
                 const ListStops fast_stops = block_classes::list_stops(block.data()),
                                 plain_stops = block_classes::list_stops_plain(block.data());

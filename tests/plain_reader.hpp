@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include "measurement/export_format.hpp"
+
 // The export read the slow, obvious way, one byte at a time: a second
 // opinion for tests of the real reader.
 namespace plain_reader {
@@ -50,11 +52,12 @@ inline Row row_of(std::string_view list)
     if (!item.empty())
         items.push_back(item);
 
+    using export_format::quantity_item, export_format::reading_item;
     Row row;
-    if (items.size() >= 2)
-        row.reading = items[1];
-    if (items.size() >= 5)
-        row.quantity = items[4];
+    if (items.size() >= reading_item)
+        row.reading = items[reading_item - 1];
+    if (items.size() >= quantity_item)
+        row.quantity = items[quantity_item - 1];
     return row;
 }
 
@@ -64,7 +67,7 @@ inline std::vector<Row> rows_of(std::string_view text)
 {
     const std::vector<std::string_view> tokens = tokens_of(text);
     std::vector<Row> rows;
-    for (std::size_t i = 1; i + 1 < tokens.size(); i += 2)
+    for (std::size_t i = export_format::header_tokens; i + 1 < tokens.size(); i += 2)
         rows.push_back(row_of(tokens[i + 1]));
     return rows;
 }

@@ -177,7 +177,8 @@ TEST_F(Reader, PairsTokensAndTakesItemsTwoAndFive)
 // read as the plain reader reads it.
 TEST_F(Reader, TakesListsWholeWhereItCan)
 {
-    const std::string tail = ",\xD5\xFD\xB3\xA3,M0001,\xD5\xBE\xB5\xE3" "01,10kV"; // 正常,M0001,站点01,10kV
+    const std::string tail = ",\xD5\xFD\xB3\xA3,M0001,\xD5\xBE\xB5\xE3"
+                             "01,10kV"; // 正常,M0001,站点01,10kV
     const struct {
         const char *what;
         std::string pair; // the row's two tokens
@@ -190,8 +191,10 @@ TEST_F(Reader, TakesListsWholeWhereItCan)
         {"more columns", "d t,1195.237,kW,A," + P + tail, {1195.237, P}, true},
         {"12 columns, 99 bytes", "d t,1,kW,A," + P + tail + tail + ",x" + std::string(25, 'y'), {1, P}, true},
         {"a list of 400 bytes", "d t,2,kW,A," + P + "," + std::string(390, 'z'), {2, P}, true},
-        {"the fifth item ends at byte 63", "d " + std::string(40, 't') + ",7,kW,A," + std::string(14, 'q'),
-         {7, std::string(14, 'q')}, true},
+        {"the fifth item ends at byte 63",
+         "d " + std::string(40, 't') + ",7,kW,A," + std::string(14, 'q'),
+         {7, std::string(14, 'q')},
+         true},
         {"a zero byte ends the quantity", "d t,5,u,v," + P + std::string("\0,x", 3), {5, P}, true},
         {"zero and control bytes after it", "d t,5,u,v," + P + std::string(",\0\x01x,\x1Fy", 8), {5, P}, true},
         {"a quantity cut to 29 bytes", "d t,6,u,v," + std::string(40, 'q') + ",x", {6, std::string(29, 'q')}, true},
@@ -199,10 +202,19 @@ TEST_F(Reader, TakesListsWholeWhereItCan)
         {"an empty first item", "d ,t,195,u,v," + P, {195, P}, false},
         {"an empty reading", "d t,,195,u,v," + P, {195, P}, false},
         {"four items", "d t,195,u," + P, {195, ""}, false},
-        {"a zero byte in the reading", "d " + std::string("t,19\0" "5,u,v,", 11) + P, {19, ""}, false},
+        {"a zero byte in the reading",
+         "d " +
+             std::string("t,19\0"
+                         "5,u,v,",
+                         11) +
+             P,
+         {19, ""},
+         false},
         {"a control byte in the quantity", "d t,5,u,v," + P + "\x01", {5, P + "\x01"}, false},
-        {"the fifth item past 64 bytes", "d " + std::string(50, 't') + ",7,kW,A," + std::string(14, 'q'),
-         {7, std::string(14, 'q')}, false},
+        {"the fifth item past 64 bytes",
+         "d " + std::string(50, 't') + ",7,kW,A," + std::string(14, 'q'),
+         {7, std::string(14, 'q')},
+         false},
         {"a list start past 32 bytes", std::string(40, 'd') + " t,8,u,v," + P, {8, P}, false},
     };
     for (const auto &c : cases) {
