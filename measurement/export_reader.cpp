@@ -124,15 +124,21 @@ private:
             ListItems items = items_in<std::uint32_t>(list, stops, limit);
             if (items.end == nullptr) [[unlikely]] {
                 // The first five items reach past the first 32 bytes.
-                if (!items.wider || limit - list < std::ptrdiff_t{2} * window_size)
+                if (items.wider == Wider::no)
                     break;
-                const ListStops high = block_classes::list_stops_of_window(list + window_size);
-                items = items_in<std::uint64_t>(list,
-                                                {stops.lows | std::uint64_t{high.lows} << window_size,
-                                                 stops.commas | std::uint64_t{high.commas} << window_size},
-                                                limit);
-                if (items.end == nullptr)
-                    break;
+                if (items.wider == Wider::by_a_block)
+                    items = fifth_in_next_block(list, items, limit);
+                if (items.end == nullptr) {
+                    if (items.wider == Wider::no || limit - list < std::ptrdiff_t{2} * window_size)
+                        break;
+                    const ListStops high = block_classes::list_stops_of_window(list + window_size);
+                    items = items_in<std::uint64_t>(list,
+                                                    {stops.lows | std::uint64_t{high.lows} << window_size,
+                                                     stops.commas | std::uint64_t{high.commas} << window_size},
+                                                    limit);
+                    if (items.end == nullptr)
+                        break;
+                }
             }
 
             if (row == rows_end) {
@@ -162,13 +168,18 @@ private:
 
     static constexpr unsigned window_size = 2 * block_size;
 
+    // How a list that a window did not take may yet be taken whole: by the
+    // block after the window, which holds its fifth separator when the
+    // window held the other four, or by a window of 64 bytes.
+    enum class Wider { no, by_a_block, to_64_bytes };
+
     // The reading and the quantity of a list and the blank that ends it;
     // end is nullptr when the list is not taken whole, and wider tells then
-    // that a wider window may take it.
+    // how it may be.
     struct ListItems {
         std::string_view reading, quantity;
         const char *end;
-        bool wider;
+        Wider wider;
     };
 
     // Items 2 and 5 of the list at list, from the masks of its separators,
@@ -200,37 +211,72 @@ private:
         const Mask first_five = separators ^ (after & (after - 1));
         if (name_end > first_low || (first_five & (first_five << 1 | 1)) != 0)
             return {};
-        if (name_end == bits)
-            return {{}, {}, nullptr, true};
-        const ListItems items{{list + reading_start, reading_end - reading_start},
-                              {list + name_start, name_end - name_start},
-                              list + name_end,
-                              false};
-        const unsigned char fifth = static_cast<unsigned char>(list[name_end]);
-        if (block_classes::whitespace[fifth])
-            return items;
-        // After a comma or a zero byte, nothing of the list is read but where
-        // it ends; any other byte up to the space is part of the quantity.
-        if (name_end == first_low && fifth != '\0')
-            return {};
-        const Mask later = stops.lows & ~((Mask{2} << name_end) - 1);
-        return {items.reading, items.quantity, blank_after(list, later, limit), false};
+        const std::string_view reading(list + reading_start, reading_end - reading_start);
+        if (name_end == bits) {
+            // All of the window's separators are taken; with four of them,
+            // the quantity starts in it.
+            if (name_start <= bits)
+                return {reading, {list + name_start, 0}, nullptr, Wider::by_a_block};
+            return {{}, {}, nullptr, bits == 32 ? Wider::to_64_bytes : Wider::no};
+        }
+        return {reading,
+                {list + name_start, name_end - name_start},
+                end_from(list, name_end, stops.lows, limit),
+                Wider::no};
     }
 
-    // The first blank of the list at list after its first bits bytes, or
-    // among them the first of later, its bytes up to the space that may be
-    // one; nullptr when none lies before limit.
+    // A list whose first four separators were all that its first 32 bytes
+    // held, no byte up to the space among them, none of its first four items
+    // empty: taken whole when its fifth separator lies in the next block.
+    [[gnu::always_inline]] static ListItems fifth_in_next_block(const char *list, ListItems items, const char *limit)
+    {
+        if (limit - list < std::ptrdiff_t{3} * block_size)
+            return {};
+        const char *const block = list + window_size;
+        const ListStops stops = block_classes::list_stops(block);
+        const unsigned separators = stops.commas | stops.lows;
+        if (separators == 0)
+            return {{}, {}, nullptr, Wider::to_64_bytes};
+        const unsigned fifth = first_bit(separators);
+        const auto size = static_cast<std::size_t>(block + fifth - items.quantity.data());
+        if (size == 0)
+            return {};
+        return {items.reading,
+                {items.quantity.data(), size},
+                end_from<unsigned, block_size>(block, fifth, stops.lows, limit),
+                Wider::no};
+    }
+
+    // Where a list ends whose fifth separator is at bit fifth of a window of
+    // bits bytes at window, whose bytes up to the space lows gives: the
+    // first blank from there on; nullptr when the fifth separator is a
+    // control byte, which is part of the quantity, or no blank lies before
+    // limit. Past a comma or a zero byte there, nothing of the list is read
+    // but where it ends.
+    template <class Mask, unsigned bits = std::numeric_limits<Mask>::digits>
+    [[gnu::always_inline]] static const char *end_from(const char *window, unsigned fifth, Mask lows, const char *limit)
+    {
+        const unsigned char byte = static_cast<unsigned char>(window[fifth]);
+        if (block_classes::whitespace[byte])
+            return window + fifth;
+        if (byte != ',' && byte != '\0')
+            return nullptr;
+        return blank_after(window, lows & ~((Mask{2} << fifth) - 1), window + bits, limit);
+    }
+
+    // The first blank at a bit of later, the bytes up to the space of a
+    // window at window that may be one, or else from from on; nullptr when
+    // none lies before limit.
     template <class Mask>
-    static const char *blank_after(const char *list, Mask later, const char *limit)
+    static const char *blank_after(const char *window, Mask later, const char *from, const char *limit)
     {
         for (; later != 0; later &= later - 1)
-            if (const char *const at = list + first_bit(later);
+            if (const char *const at = window + first_bit(later);
                 block_classes::whitespace[static_cast<unsigned char>(*at)])
                 return at;
-        for (const char *at = list + std::numeric_limits<Mask>::digits; limit - at >= std::ptrdiff_t{block_size};
-             at += block_size)
-            if (const unsigned blanks = block_classes::classes_of(at).blanks; blanks != 0)
-                return at + first_bit(blanks);
+        for (; limit - from >= std::ptrdiff_t{block_size}; from += block_size)
+            if (const unsigned blanks = block_classes::classes_of(from).blanks; blanks != 0)
+                return from + first_bit(blanks);
         return nullptr;
     }
 

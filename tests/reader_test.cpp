@@ -187,6 +187,8 @@ TEST_F(Reader, TakesListsWholeWhereItCan)
     } cases[] = {
         {"a meter's row", "2021-06-01 00:00:15,195.23,kW,A," + P, {195.23, P}, true},
         {"milliseconds", "2021-06-01 00:00:15.123,195.23,kW,A," + P, {195.23, P}, true},
+        {"milliseconds, more columns", "2021-06-01 00:00:15.123,195.23,kW,A," + P + tail, {195.23, P}, true},
+        {"an empty fifth item at byte 32", "d " + std::string(24, 't') + ",7,kW,A,," + P, {7, P}, false},
         {"a tab, a late list", "2021-06-01T00:00\t00:00:15.123456,-3.5,kW,A," + P, {-3.5, P}, true},
         {"more columns", "d t,1195.237,kW,A," + P + tail, {1195.237, P}, true},
         {"12 columns, 99 bytes", "d t,1,kW,A," + P + tail + tail + ",x" + std::string(25, 'y'), {1, P}, true},
