@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes through the reader, the four passes and the report,
 // in memory, and checks what every report must satisfy.
 #include <algorithm>
+#include <bit>
 #include <cctype>
 #include <cmath>
 #include <cstdint>
@@ -27,13 +28,14 @@ void check(bool ok, const char *what)
     }
 }
 
-// -?[0-9]+\.[0-9]{6}|-?inf|-?nan
+// The same double bit for bit, but for a NaN's payload.
 bool same_reading(double expected, double got)
 {
     return std::isnan(expected) ? std::isnan(got) && std::signbit(got) == std::signbit(expected)
-                                : std::memcmp(&expected, &got, sizeof got) == 0;
+                                : std::bit_cast<std::uint64_t>(expected) == std::bit_cast<std::uint64_t>(got);
 }
 
+// -?[0-9]+\.[0-9]{6}|-?inf|-?nan
 bool is_reading_line(std::string_view line)
 {
     if (!line.empty() && line.front() == '-')
