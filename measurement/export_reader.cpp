@@ -129,7 +129,7 @@ private:
                 if (items.wider == Wider::by_a_block)
                     items = fifth_in_next_block(list, items, limit);
                 if (items.end == nullptr) {
-                    if (items.wider == Wider::no || limit - list < std::ptrdiff_t{2} * window_size)
+                    if (items.wider == Wider::no || limit - list < 2 * window_size)
                         break;
                     const ListStops high = block_classes::list_stops_of_window(list + window_size);
                     items = items_in<std::uint64_t>(list,
@@ -166,7 +166,7 @@ private:
         return edges & (edges - 1);
     }
 
-    static constexpr unsigned window_size = 2 * block_size;
+    static constexpr std::ptrdiff_t window_size = 2 * block_size;
 
     // How a list that a window did not take may yet be taken whole: by the
     // block after the window, which holds its fifth separator when the
@@ -230,7 +230,7 @@ private:
     // empty: taken whole when its fifth separator lies in the next block.
     [[gnu::always_inline]] static ListItems fifth_in_next_block(const char *list, ListItems items, const char *limit)
     {
-        if (limit - list < std::ptrdiff_t{3} * block_size)
+        if (limit - list < window_size + std::ptrdiff_t{block_size})
             return {};
         const char *const block = list + window_size;
         const ListStops stops = block_classes::list_stops(block);
