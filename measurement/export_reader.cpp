@@ -148,7 +148,7 @@ private:
             }
             row->reading = to_padded_reading(items.reading);
             std::memset(row->quantity, 0, sizeof row->quantity);
-            put_name(row->quantity, items.quantity);
+            put_name(row->quantity, {items.quantity, static_cast<std::size_t>(items.quantity_end - items.quantity)});
             ++row;
             at = items.end;
         }
@@ -166,7 +166,7 @@ private:
         return edges & (edges - 1);
     }
 
-    static constexpr std::ptrdiff_t window_size = 2 * block_size;
+    static constexpr std::ptrdiff_t window_size = 2 * std::ptrdiff_t{block_size};
 
     // How a list that a window did not take may yet be taken whole: by the
     // block after the window, which holds its fifth separator when the
@@ -177,8 +177,8 @@ private:
     // end is nullptr when the list is not taken whole, and wider tells then
     // how it may be.
     struct ListItems {
-        std::string_view reading, quantity;
-        const char *end;
+        std::string_view reading;
+        const char *quantity, *quantity_end, *end;
         Wider wider;
     };
 
@@ -216,13 +216,10 @@ private:
             // All of the window's separators are taken; with four of them,
             // the quantity starts in it.
             if (name_start <= bits)
-                return {reading, {list + name_start, 0}, nullptr, Wider::by_a_block};
-            return {{}, {}, nullptr, bits == 32 ? Wider::to_64_bytes : Wider::no};
+                return {reading, list + name_start, nullptr, nullptr, Wider::by_a_block};
+            return {{}, nullptr, nullptr, nullptr, bits == 32 ? Wider::to_64_bytes : Wider::no};
         }
-        return {reading,
-                {list + name_start, name_end - name_start},
-                end_from(list, name_end, stops.lows, limit),
-                Wider::no};
+        return {reading, list + name_start, list + name_end, end_from(list, name_end, stops.lows, limit), Wider::no};
     }
 
     // A list whose first four separators were all that its first 32 bytes
@@ -236,15 +233,12 @@ private:
         const ListStops stops = block_classes::list_stops(block);
         const unsigned separators = stops.commas | stops.lows;
         if (separators == 0)
-            return {{}, {}, nullptr, Wider::to_64_bytes};
-        const unsigned fifth = first_bit(separators);
-        const auto size = static_cast<std::size_t>(block + fifth - items.quantity.data());
-        if (size == 0)
+            return {{}, nullptr, nullptr, nullptr, Wider::to_64_bytes};
+        const char *const fifth = block + first_bit(separators);
+        if (fifth == items.quantity)
             return {};
-        return {items.reading,
-                {items.quantity.data(), size},
-                end_from<unsigned, block_size>(block, fifth, stops.lows, limit),
-                Wider::no};
+        return {items.reading, items.quantity, fifth,
+                end_from<unsigned, block_size>(block, first_bit(separators), stops.lows, limit), Wider::no};
     }
 
     // Where a list ends whose fifth separator is at bit fifth of a window of

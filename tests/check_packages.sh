@@ -55,7 +55,9 @@ cmp "$work/$win/CHANGELOG.txt" <(sed 's/$/\r/' CHANGELOG.md)
 grep -qx "Version $version"$'\r' "$work/$win/README.txt" || { echo "README.txt does not name version $version" >&2; exit 1; }
 # Notepad shows ASCII alike in every code page; the Chinese README, UTF-8,
 # only with the BOM that tells it so.
-! LC_ALL=C grep -q $'[^\t\r -~]' "$work/$win/README.txt" || { echo "README.txt is not ASCII" >&2; exit 1; }
+for text in README.txt CHANGELOG.txt; do
+    ! LC_ALL=C grep -q $'[^\t\r -~]' "$work/$win/$text" || { echo "$text is not ASCII" >&2; exit 1; }
+done
 [ "$(head -c 3 "$work/$win/README.zh-CN.txt" | od -An -tx1 | tr -d ' ')" = efbbbf ] ||
     { echo "README.zh-CN.txt does not start with the UTF-8 BOM" >&2; exit 1; }
 iconv -f UTF-8 -t UTF-16 "$work/$win/README.zh-CN.txt" >/dev/null || { echo "README.zh-CN.txt is not UTF-8" >&2; exit 1; }

@@ -103,7 +103,7 @@ std::string meter_rows(std::mt19937 &random, int rows)
             c = pool[random() % pool.size()];
         return item;
     };
-    const std::string digits = "0123456789", name = gbk_active_power + "kVA", any = std::string("\0\x01,y", 5) + name;
+    const std::string digits = "0123456789", name = gbk_active_power + "kVA", any = std::string("\0\x01,y", 4) + name;
     std::string bytes = "time,value\r\n";
     for (int i = 0; i < rows; ++i) {
         bytes += "2021-06-01 " + text(digits + ":.", 30) + "," + text(digits + ".-", 12) + "," + text("kWvar", 10) +
@@ -198,7 +198,7 @@ TEST_F(Reader, TakesListsWholeWhereItCan)
          {7, std::string(14, 'q')},
          true},
         {"a zero byte ends the quantity", "d t,5,u,v," + P + std::string("\0,x", 3), {5, P}, true},
-        {"zero and control bytes after it", "d t,5,u,v," + P + std::string(",\0\x01x,\x1Fy", 8), {5, P}, true},
+        {"zero and control bytes after it", "d t,5,u,v," + P + std::string(",\0\x01x,\x1Fy", 7), {5, P}, true},
         {"a quantity cut to 29 bytes", "d t,6,u,v," + std::string(40, 'q') + ",x", {6, std::string(29, 'q')}, true},
         {"an empty fourth item", "d t,195,u,v,," + P, {195, P}, false},
         {"an empty first item", "d ,t,195,u,v," + P, {195, P}, false},
