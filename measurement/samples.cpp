@@ -5,9 +5,9 @@
 SampleTable sample_rows;
 std::size_t sample_count = 0;
 
-void SampleTable::add_block()
+void SampleTable::add_segment()
 {
-    auto block = std::make_unique_for_overwrite<SampleRow[]>(block_rows);
-    prefer_large_pages(block.get(), block_rows * sizeof(SampleRow));
-    blocks_.push_back(std::move(block));
+    auto segment = std::make_unique_for_overwrite<SampleRow[]>(segment_rows);
+    prefer_large_pages(segment.get(), segment_rows * sizeof(SampleRow));
+    segments_.push_back(std::move(segment));
 }

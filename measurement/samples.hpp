@@ -14,47 +14,47 @@ struct SampleRow {
     char quantity[export_format::quantity_size]; // GBK bytes, zero-terminated
 };
 
-// The rows live in fixed-size blocks, so a growing table is never copied
+// The rows live in segments of a fixed size, so a growing table is never copied
 // and its peak size stays that of the rows themselves.
 class SampleTable {
 public:
-    static constexpr std::size_t block_rows = std::size_t{1} << 18; // 10 MiB
+    static constexpr std::size_t segment_rows = std::size_t{1} << 18; // 10 MiB
 
     // The place of the row at index i, for it to be filled in; rows are
     // placed in order from index 0.
     SampleRow &slot(std::size_t i)
     {
-        if (i / block_rows == blocks_.size())
-            add_block();
-        return blocks_[i / block_rows][i % block_rows];
+        if (i / segment_rows == segments_.size())
+            add_segment();
+        return segments_[i / segment_rows][i % segment_rows];
     }
 
-    // The places from index i to the end of its block, for rows to be
+    // The places from index i to the end of its segment, for rows to be
     // filled in one after the other.
     std::span<SampleRow> slots_from(std::size_t i)
     {
         SampleRow &first = slot(i);
-        return {&first, block_rows - i % block_rows};
+        return {&first, segment_rows - i % segment_rows};
     }
 
-    const SampleRow &operator[](std::size_t i) const { return blocks_[i / block_rows][i % block_rows]; }
+    const SampleRow &operator[](std::size_t i) const { return segments_[i / segment_rows][i % segment_rows]; }
 
-    // Calls f with the first count rows in order, the rows of one block at
+    // Calls f with the first count rows in order, the rows of one segment at
     // a time.
     template <class F>
-    void for_each_block(std::size_t count, F f) const
+    void for_each_segment(std::size_t count, F f) const
     {
-        for (std::size_t block = 0; count != 0; ++block) {
-            const std::size_t n = std::min(count, block_rows);
-            f(std::span<const SampleRow>(blocks_[block].get(), n));
+        for (std::size_t segment = 0; count != 0; ++segment) {
+            const std::size_t n = std::min(count, segment_rows);
+            f(std::span<const SampleRow>(segments_[segment].get(), n));
             count -= n;
         }
     }
 
 private:
-    void add_block();
+    void add_segment();
 
-    std::vector<std::unique_ptr<SampleRow[]>> blocks_;
+    std::vector<std::unique_ptr<SampleRow[]>> segments_;
 };
 
 extern SampleTable sample_rows;

@@ -4,6 +4,7 @@
 #include <span>
 
 #include "config.hpp"
+#include "measurement/export_format.hpp"
 #include "measurement/samples.hpp"
 #include "platform/large_pages.hpp"
 
@@ -12,7 +13,7 @@ std::vector<double> reading_column;
 namespace {
 
 // Whole-text equality, the terminating zero included.
-bool is_active_power(const char (&quantity)[30])
+bool is_active_power(const char (&quantity)[export_format::quantity_size])
 {
     static_assert(sizeof active_power_name <= sizeof quantity);
     return std::memcmp(quantity, active_power_name, sizeof active_power_name) == 0;
@@ -41,7 +42,8 @@ void copy_readings()
     // than those of the global.
     std::vector<double> column;
     reserve_large(column, sample_count);
-    sample_rows.for_each_block(sample_count, [&](std::span<const SampleRow> rows) {
+    sample_rows.for_each_segment(sample_count, [&](std::span<const SampleRow> rows) {
+// Four rows a turn of the loop: fewer of its compares and branches a row.
 #pragma GCC unroll 4
         for (const SampleRow &row : rows)
             column.push_back(row.reading);
@@ -52,8 +54,9 @@ void copy_readings()
 void select_active_power(std::vector<double> &P_list, Report &report)
 {
     const double *reading = reading_column.data();
-    sample_rows.for_each_block(sample_count, [&](std::span<const SampleRow> rows) {
+    sample_rows.for_each_segment(sample_count, [&](std::span<const SampleRow> rows) {
         const std::size_t selected = P_list.size();
+// Four rows a turn of the loop: fewer of its compares and branches a row.
 #pragma GCC unroll 4
         for (const SampleRow &row : rows) {
             if (is_active_power(row.quantity))
@@ -66,6 +69,7 @@ void select_active_power(std::vector<double> &P_list, Report &report)
 
 void classify(const std::vector<double> &P_list, std::vector<std::int32_t> &WT)
 {
+// Four rows a turn of the loop: fewer of its compares and branches a row.
 #pragma GCC unroll 4
     for (const double reading : P_list)
         WT.push_back(reading > threshold);

@@ -106,15 +106,16 @@ char *put_millionths(char *out, double value)
 
 } // namespace
 
-Report::Report(std::FILE *out) : out_(out), capacity_(std::min(block_size, write_limit(out))) { write_through(out_); }
+Report::Report(std::FILE *out) : out_(out), capacity_(std::min(buffer_size, write_limit(out))) { write_through(out_); }
 
 void Report::readings(std::span<const double> values)
 {
     char *out = buf_ + used_, *const last = last_line_start();
+// Two lines a turn of the loop: fewer of its compares and branches a line.
 #pragma GCC unroll 2
     for (const double value : values) {
         if (out > last)
-            out = write_block(out);
+            out = write_buffer(out);
         char *end = put_millionths(out, value);
         if (end == nullptr)
             end = put_other_reading(out, value);
@@ -140,10 +141,11 @@ void Report::flags(std::span<const std::int32_t> values)
         return words;
     }();
     char *out = buf_ + used_, *const last = last_line_start();
+// Four lines a turn of the loop: fewer of its compares and branches a line.
 #pragma GCC unroll 4
     for (const std::int32_t value : values) {
         if (out > last)
-            out = write_block(out);
+            out = write_buffer(out);
         if (value == 0 || value == 1) {
             std::memcpy(out, lines[static_cast<std::size_t>(value)].data(), 4);
             out += line_size;
@@ -174,7 +176,7 @@ int Report::close()
     return error_;
 }
 
-char *Report::write_block(char *out)
+char *Report::write_buffer(char *out)
 {
     used_ = static_cast<std::size_t>(out - buf_);
     flush();

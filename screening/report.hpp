@@ -5,13 +5,13 @@
 #include <cstdio>
 #include <span>
 
-// The console report, written through one buffer in blocks that each reach
-// out in one write, with the host's line ends. A block to a character
-// device is cut to the size that one write to it may carry.
+// The console report, written through one buffer, each fill of which goes
+// out in one write, with the host's line ends. For a character device the
+// buffer is cut to the size that one write to it may carry.
 class Report {
 public:
-    // The most bytes that one block holds.
-    static constexpr std::size_t block_size = std::size_t{1} << 16;
+    // The most bytes that the buffer holds.
+    static constexpr std::size_t buffer_size = std::size_t{1} << 16;
 
     explicit Report(std::FILE *out);
     Report(const Report &) = delete;
@@ -30,10 +30,10 @@ private:
     static constexpr std::size_t longest_line = 320;
 
     // The last place where a line may start: past it, fewer than
-    // longest_line bytes are left in the block.
+    // longest_line bytes are left in the buffer.
     char *last_line_start() { return buf_ + capacity_ - longest_line; }
-    // Writes out the block up to out. Returns where the next line goes.
-    char *write_block(char *out);
+    // Writes out the buffer up to out. Returns where the next line goes.
+    char *write_buffer(char *out);
     void flush();
     // The lines of the values that the common paths do not write.
     static char *put_other_reading(char *out, double value);
@@ -41,7 +41,7 @@ private:
 
     std::FILE *out_;
     std::size_t capacity_; // of buf_, for this out_
-    char buf_[block_size];
+    char buf_[buffer_size];
     std::size_t used_ = 0;
     int error_ = 0;
 };

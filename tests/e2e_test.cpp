@@ -309,8 +309,8 @@ TEST_F(EndToEnd, ReportsEachExport)
 
 TEST_F(EndToEnd, ReportsAllOfAnExportPastTheTablesBlocks)
 {
-    place(generated::export_bytes(generated::past_two_blocks));
-    expect_report(run(), generated::report(generated::past_two_blocks));
+    place(generated::export_bytes(generated::past_two_segments));
+    expect_report(run(), generated::report(generated::past_two_segments));
 }
 
 TEST_F(EndToEnd, TellsAMissingFile)

@@ -11,10 +11,10 @@
 
 namespace generated {
 
-// Enough rows to fill two blocks of the row table and start a third.
-inline constexpr std::size_t past_two_blocks = 2 * SampleTable::block_rows + 2;
+// Enough rows to fill two segments of the row table and start a third.
+inline constexpr std::size_t past_two_segments = 2 * SampleTable::segment_rows + 2;
 
-// A period prime to the block size, so that rows of different blocks differ.
+// A period prime to the segment size, so that rows of different segments differ.
 inline std::size_t quarters(std::size_t i) { return i % 1601; }
 
 inline double reading(std::size_t i) { return static_cast<double>(quarters(i)) / 4; }

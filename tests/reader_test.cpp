@@ -312,8 +312,8 @@ TEST_F(Reader, ConvertsReadingsInPlaceAsGlibc)
 
 TEST_F(Reader, KeepsEveryRowPastTheTablesBlocks)
 {
-    const std::vector<Row> rows = read(generated::export_bytes(generated::past_two_blocks), 1u << 16);
-    ASSERT_EQ(rows.size(), generated::past_two_blocks);
+    const std::vector<Row> rows = read(generated::export_bytes(generated::past_two_segments), 1u << 16);
+    ASSERT_EQ(rows.size(), generated::past_two_segments);
     for (std::size_t i = 0; i < rows.size(); ++i)
         if (rows[i] != Row{generated::reading(i), generated::quantity(i)}) {
             ADD_FAILURE() << "row " << i << " is " << ::testing::PrintToString(rows[i]);

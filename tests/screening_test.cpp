@@ -111,9 +111,9 @@ TEST(Screening, PrintsReadingsAsGlibcPrintfDoes)
 TEST(Screening, KeepsEveryActivePowerRowPastTheTablesBlocks)
 {
     std::vector<Input> rows;
-    for (std::size_t i = 0; i < generated::past_two_blocks; ++i)
+    for (std::size_t i = 0; i < generated::past_two_segments; ++i)
         rows.push_back({generated::reading(i), generated::quantity(i)});
-    EXPECT_TRUE(same_text(screen(rows), generated::report(generated::past_two_blocks)));
+    EXPECT_TRUE(same_text(screen(rows), generated::report(generated::past_two_segments)));
 }
 
 // The glibc case with the longest line of those that pass, or with a line
@@ -151,12 +151,12 @@ TEST(Screening, KeepsTheLongestLinesWholeAtTheBlockEdge)
         report.readings(std::array{std::bit_cast<double>(c.bits)});
         wanted += std::string(c.printed) + std::string(line_end);
     };
-    // For each room left in a block, a new report fills the block up to that
+    // For each room left in the buffer, a new report fills it up to that
     // room, long lines last, then writes the longest lines.
     for (std::size_t room = 0; room < std::strlen(longest.printed) + 32; ++room) {
         SCOPED_TRACE("room " + std::to_string(room));
         Report report(out);
-        const std::size_t fill = Report::block_size - room;
+        const std::size_t fill = Report::buffer_size - room;
         const std::size_t long_lines = (fill - shortest_reading) / long_line;
         std::size_t rest = fill - long_lines * long_line;
         for (; rest > longest_reading; rest -= flag_line) {
