@@ -86,11 +86,13 @@ private:
     // and gives exactly the rows that the walk from item to item gives. A
     // row is taken whole when:
     // - the walk stands between rows, after a blank (between_rows());
-    // - the 64 bytes from the row's start are buffered, and the 32 or 64
-    //   bytes from its list's start, and the blocks up to its list's end;
+    // - the 64 bytes from the row's start are buffered, and the window of
+    //   its list's start, and the blocks up to its list's end;
     // - its list starts within the 32 bytes at the row's start;
-    // - its first five items lie within the first 32 bytes of the list, or
-    //   the first 64, none of them empty (an empty item moves the items);
+    // - its first five items lie within a window at the list's start: its
+    //   first 32 bytes, the 48 of those and the next block when the 32 hold
+    //   four separators, or else the first 64; none of them is empty (an
+    //   empty item moves the items);
     // - no byte up to the space comes before the fifth item's end, which is
     //   a blank, a comma or a zero byte: a zero byte earlier ends the
     //   list's text, and a control byte is part of an item;
