@@ -75,6 +75,10 @@ private:
                 pos = take_rows(pos, end);
                 if (end - pos < block_size)
                     break;
+                if (const std::size_t after = take_row_with_gaps(pos, end); after != pos) {
+                    pos = after;
+                    continue;
+                }
             }
             pos = walk_slowly(pos);
         }
@@ -92,7 +96,7 @@ private:
     // - its first five items lie within a window at the list's start: its
     //   first 32 bytes, the 48 of those and the next block when the 32 hold
     //   four separators, or else the first 64; none of them is empty (an
-    //   empty item moves the items);
+    //   empty item moves the items), but see take_row_with_gaps;
     // - no byte up to the space comes before the fifth item's end, which is
     //   a blank, a comma or a zero byte: a zero byte earlier ends the
     //   list's text, and a control byte is part of an item;
@@ -111,14 +115,7 @@ private:
         std::size_t rows = state_.rows;
         SampleRow *row = nullptr, *rows_end = nullptr;
         for (; at <= last; ++rows) {
-            // Each token's first byte and the byte after it: the pair's first
-            // token, then its list's start, in the first block or the second.
-            const unsigned near = block_classes::classes_of(at).blanks;
-            // Bit 16 would stand for the byte after the block, which the
-            // shift takes for a token's start.
-            unsigned edges = list_starts(near) & 0xFFFF;
-            if (edges == 0)
-                edges = list_starts(near | block_classes::classes_of(at + block_size).blanks << block_size);
+            const unsigned edges = list_edges(at);
             if (edges == 0)
                 break;
             const char *const list = at + first_bit(edges);
@@ -148,14 +145,26 @@ private:
                 row = slots.data();
                 rows_end = row + slots.size();
             }
-            row->reading = to_padded_reading(items.reading);
-            std::memset(row->quantity, 0, sizeof row->quantity);
-            put_name(row->quantity, {items.quantity, static_cast<std::size_t>(items.quantity_end - items.quantity)});
-            ++row;
+            put_row(*row++, items);
             at = items.end;
         }
         taken_whole_ += rows - state_.rows;
         return commit_rows(static_cast<std::size_t>(at - buf), rows);
+    }
+
+    // Where the list of the row at at may start, from the blanks of the 32
+    // bytes there: the lowest bit of the mask, none when it starts later.
+    [[gnu::always_inline]] static unsigned list_edges(const char *at)
+    {
+        // Each token's first byte and the byte after it: the pair's first
+        // token, then its list's start, in the first block or the second.
+        const unsigned near = block_classes::classes_of(at).blanks;
+        // Bit 16 would stand for the byte after the block, which the shift
+        // takes for a token's start.
+        const unsigned edges = list_starts(near) & 0xFFFF;
+        if (edges != 0)
+            return edges;
+        return list_starts(near | block_classes::classes_of(at + block_size).blanks << block_size);
     }
 
     // From the blanks at a row's start, each token's first byte and the byte
@@ -183,6 +192,35 @@ private:
         const char *quantity, *quantity_end, *end;
         Wider wider;
     };
+
+    [[gnu::always_inline]] static void put_row(SampleRow &row, const ListItems &items)
+    {
+        row.reading = to_padded_reading(items.reading);
+        std::memset(row.quantity, 0, sizeof row.quantity);
+        put_name(row.quantity, {items.quantity, static_cast<std::size_t>(items.quantity_end - items.quantity)});
+    }
+
+    // Takes the row at pos whole, as take_rows would, when its list has
+    // gaps: an empty item among its first five, or fewer than five items,
+    // all within its first 32 bytes. Returns where it stopped: pos when it
+    // took no row. Not inlined, so that take_rows' loop keeps clear of it.
+    [[gnu::noinline]] std::size_t take_row_with_gaps(std::size_t pos, std::size_t end)
+    {
+        constexpr std::size_t reach = std::size_t{4} * block_size;
+        if (end - pos < reach)
+            return pos;
+        const char *const buf = bytes(), *const at = buf + pos;
+        const unsigned edges = list_edges(at);
+        if (edges == 0)
+            return pos;
+        const char *const list = at + first_bit(edges);
+        const ListItems items = items_with_gaps(list, block_classes::list_stops_of_window(list), buf + end);
+        if (items.end == nullptr)
+            return pos;
+        put_row(sample_rows.slot(state_.rows), items);
+        ++taken_whole_;
+        return commit_rows(static_cast<std::size_t>(items.end - buf), state_.rows + 1);
+    }
 
     // Items 2 and 5 of the list at list, from the masks of its separators,
     // the commas and the bytes up to the space, over the bytes that the bits
@@ -222,6 +260,42 @@ private:
             return {{}, nullptr, nullptr, nullptr, bits == 32 ? Wider::to_64_bytes : Wider::no};
         }
         return {reading, list + name_start, list + name_end, end_from(list, name_end, stops.lows, limit), Wider::no};
+    }
+
+    // A list with an empty item among its first five, or fewer than five
+    // items, whose text ends within its first 32 bytes or holds its fifth
+    // item there: its items are the runs between separators. Where the
+    // list's text ends at a control byte, end_from refuses the list.
+    static ListItems items_with_gaps(const char *list, ListStops stops, const char *limit)
+    {
+        constexpr unsigned bits = window_size;
+        // The list's text ends at its first byte up to the space.
+        const unsigned text_end = first_bit(stops.lows);
+        const bool text_ends = text_end < bits;
+        const unsigned separators = stops.commas | stops.lows;
+        unsigned starts = ~separators & (separators << 1 | 1) & (text_ends ? (2u << text_end) - 1 : ~0u),
+                 ends = separators & ~(separators << 1 | 1);
+        const char *item[2 * export_format::quantity_item] = {};
+        for (unsigned i = 0; i < 2 * export_format::quantity_item && starts != 0; i += 2) {
+            item[i] = list + first_bit(starts);
+            item[i + 1] = list + first_bit(ends);
+            starts &= starts - 1;
+            ends &= ends - 1;
+        }
+        constexpr unsigned reading = 2 * (export_format::reading_item - 1),
+                           quantity = 2 * (export_format::quantity_item - 1);
+        // Without its text's end, the quantity must end within the window.
+        if (!text_ends && (item[quantity] == nullptr || item[quantity + 1] == list + bits))
+            return {};
+        // Without a reading, an empty text at the list's start converts to 0.
+        const std::string_view reading_text =
+            item[reading] != nullptr
+                ? std::string_view(item[reading], static_cast<std::size_t>(item[reading + 1] - item[reading]))
+                : std::string_view(list, 0);
+        if (item[quantity] == nullptr)
+            return {reading_text, list, list, end_from(list, text_end, stops.lows, limit), Wider::no};
+        return {reading_text, item[quantity], item[quantity + 1],
+                end_from(list, static_cast<unsigned>(item[quantity + 1] - list), stops.lows, limit), Wider::no};
     }
 
     // A list whose first four separators were all that its first 32 bytes
