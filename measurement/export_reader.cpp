@@ -291,7 +291,7 @@ private:
         const std::string_view reading_text =
             item[reading] != nullptr
                 ? std::string_view(item[reading], static_cast<std::size_t>(item[reading + 1] - item[reading]))
-                : std::string_view(list, 0);
+                : std::string_view(list, list);
         if (item[quantity] == nullptr)
             return {reading_text, list, list, end_from(list, text_end, stops.lows, limit), Wider::no};
         return {reading_text, item[quantity], item[quantity + 1],
