@@ -106,12 +106,10 @@ private:
     // list taken.
     std::size_t take_rows(std::size_t pos, std::size_t end)
     {
-        // The 32 bytes at a row's start, then the 32 bytes from its list's start.
-        constexpr std::size_t reach = std::size_t{4} * block_size;
-        if (end - pos < reach)
+        if (end - pos < row_reach)
             return pos;
         const char *const buf = bytes(), *at = buf + pos;
-        const char *const limit = buf + end, *const last = limit - reach;
+        const char *const limit = buf + end, *const last = limit - row_reach;
         std::size_t rows = state_.rows;
         SampleRow *row = nullptr, *rows_end = nullptr;
         for (; at <= last; ++rows) {
@@ -178,6 +176,9 @@ private:
     }
 
     static constexpr std::ptrdiff_t window_size = 2 * std::ptrdiff_t{block_size};
+    // The bytes that a row taken whole needs buffered from its start: the 32
+    // that place its list, then the window at the list's start.
+    static constexpr std::size_t row_reach = std::size_t{4} * block_size;
 
     // How a list that a window did not take may yet be taken whole: by the
     // block after the window, which holds its fifth separator when the
@@ -193,6 +194,7 @@ private:
         Wider wider;
     };
 
+    // Fills row, a place not yet filled, from the items of its list.
     [[gnu::always_inline]] static void put_row(SampleRow &row, const ListItems &items)
     {
         row.reading = to_padded_reading(items.reading);
@@ -206,8 +208,7 @@ private:
     // took no row. Not inlined, so that take_rows' loop keeps clear of it.
     [[gnu::noinline]] std::size_t take_row_with_gaps(std::size_t pos, std::size_t end)
     {
-        constexpr std::size_t reach = std::size_t{4} * block_size;
-        if (end - pos < reach)
+        if (end - pos < row_reach)
             return pos;
         const char *const buf = bytes(), *const at = buf + pos;
         const unsigned edges = list_edges(at);
@@ -253,11 +254,14 @@ private:
             return {};
         const std::string_view reading(list + reading_start, reading_end - reading_start);
         if (name_end == bits) {
+            // The window of 64 bytes is the widest; the walk reads the rest.
+            if constexpr (bits > 32)
+                return {};
             // All of the window's separators are taken; with four of them,
             // the quantity starts in it.
             if (name_start <= bits)
                 return {reading, list + name_start, nullptr, nullptr, Wider::by_a_block};
-            return {{}, nullptr, nullptr, nullptr, bits == 32 ? Wider::to_64_bytes : Wider::no};
+            return {{}, nullptr, nullptr, nullptr, Wider::to_64_bytes};
         }
         return {reading, list + name_start, list + name_end, end_from(list, name_end, stops.lows, limit), Wider::no};
     }

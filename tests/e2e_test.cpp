@@ -307,7 +307,7 @@ TEST_F(EndToEnd, ReportsEachExport)
     }
 }
 
-TEST_F(EndToEnd, ReportsAllOfAnExportPastTheTablesBlocks)
+TEST_F(EndToEnd, ReportsAllOfAnExportPastTheTablesSegments)
 {
     place(generated::export_bytes(generated::past_two_segments));
     expect_report(run(), generated::report(generated::past_two_segments));

@@ -319,7 +319,7 @@ TEST_F(Reader, ConvertsReadingsInPlaceAsGlibc)
     }
 }
 
-TEST_F(Reader, KeepsEveryRowPastTheTablesBlocks)
+TEST_F(Reader, KeepsEveryRowPastTheTablesSegments)
 {
     const std::vector<Row> rows = read(generated::export_bytes(generated::past_two_segments), 1u << 16);
     ASSERT_EQ(rows.size(), generated::past_two_segments);

@@ -108,7 +108,7 @@ TEST(Screening, PrintsReadingsAsGlibcPrintfDoes)
     }
 }
 
-TEST(Screening, KeepsEveryActivePowerRowPastTheTablesBlocks)
+TEST(Screening, KeepsEveryActivePowerRowPastTheTablesSegments)
 {
     std::vector<Input> rows;
     for (std::size_t i = 0; i < generated::past_two_segments; ++i)
@@ -134,7 +134,7 @@ const GlibcCase &glibc_line(std::size_t length)
     return glibc_line([&](const GlibcCase &c) { return std::strlen(c.printed) == length; });
 }
 
-TEST(Screening, KeepsTheLongestLinesWholeAtTheBlockEdge)
+TEST(Screening, KeepsTheLongestLinesWholeAtTheBufferEdge)
 {
     const GlibcCase &longest = glibc_line([](const GlibcCase &) { return true; });
     const GlibcCase &longest_positive = glibc_line([](const GlibcCase &c) { return c.printed[0] != '-'; });
