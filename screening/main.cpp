@@ -48,6 +48,7 @@ try {
 
     if (const int error = report.close())
         return fail("write error", std::strerror(error));
+    note_utf8_export(P_list, stderr);
     return finish(EXIT_SUCCESS);
 } catch (const std::bad_alloc &) {
     std::fputs("powerscreen: out of memory\n", stderr);

@@ -1,5 +1,6 @@
 #include "passes.hpp"
 
+#include <cstdio>
 #include <cstring>
 #include <span>
 
@@ -13,10 +14,16 @@ std::vector<double> reading_column;
 namespace {
 
 // Whole-text equality, the terminating zero included.
+template <std::size_t N>
+bool has_name(const char (&quantity)[export_format::quantity_size], const char (&name)[N])
+{
+    static_assert(N <= export_format::quantity_size);
+    return std::memcmp(quantity, name, N) == 0;
+}
+
 bool is_active_power(const char (&quantity)[export_format::quantity_size])
 {
-    static_assert(sizeof active_power_name <= sizeof quantity);
-    return std::memcmp(quantity, active_power_name, sizeof active_power_name) == 0;
+    return has_name(quantity, active_power_name);
 }
 
 // Room for n elements; only the pages that are used are ever touched.
@@ -76,3 +83,21 @@ void classify(const std::vector<double> &P_list, std::vector<std::int32_t> &WT)
 }
 
 void print_flags(const std::vector<std::int32_t> &WT, Report &report) { report.flags(WT); }
+
+void note_utf8_export(const std::vector<double> &P_list, std::FILE *err)
+{
+    // A selected row shows a GBK export: the rows are not looked at again.
+    if (!P_list.empty())
+        return;
+    std::size_t utf8_rows = 0;
+    sample_rows.for_each_segment(sample_count, [&](std::span<const SampleRow> rows) {
+        for (const SampleRow &row : rows)
+            if (has_name(row.quantity, utf8_active_power_name))
+                ++utf8_rows;
+    });
+    if (utf8_rows != 0)
+        std::fprintf(err,
+                     "powerscreen: no active-power rows in GBK, but %zu in UTF-8: the export was saved again as "
+                     "\"CSV UTF-8\"\n",
+                     utf8_rows);
+}

@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # Checks that the two packages hold the program, stripped, the README, the
-# changelog and the sample export, and the ZIP also the Chinese README; the
-# ZIP's texts with CR LF line ends for Notepad, the English README in ASCII
-# and the Chinese one in UTF-8 with a BOM; and that the program from each,
-# run on that sample, exits 0 with nothing on stderr and prints what the
-# Linux build prints for it and the README shows: the exe from the ZIP
-# under Wine, with CR LF line ends; the Linux binary from the tarball with
-# drive C: mounted in a mount namespace of its own.
+# changelog, the licence and the sample export, and the ZIP also the Chinese
+# README; the ZIP's texts with CR LF line ends for Notepad, the English
+# README, the changelog and the licence in ASCII and the Chinese README in
+# UTF-8 with a BOM; and that the program from each, run on that sample,
+# exits 0 with nothing on stderr and prints what the Linux build prints for
+# it and the README shows: the exe from the ZIP under Wine, with CR LF line
+# ends; the Linux binary from the tarball with drive C: mounted in a mount
+# namespace of its own. Where no such namespace can be made (a chroot, many
+# containers), that run is skipped with a line "SKIPPED: <what>: <reason>",
+# which tests/run_all.sh lists in its summary.
 #   check_packages.sh REPLAY WINEPREFIX
 # REPLAY is the Linux test build's replay; WINEPREFIX a booted Wine prefix.
 set -euo pipefail
@@ -25,16 +28,18 @@ expect_files() {
     [ "$got" = "$wanted" ] || { printf '%s holds:\n%s\nnot:\n%s\n' "$package" "$got" "$wanted" >&2; exit 1; }
 }
 win=powerscreen-$version-win32
-expect_files "$zip" $win/powerscreen.exe $win/README.txt $win/README.zh-CN.txt $win/CHANGELOG.txt $win/sample/s1.csv
+expect_files "$zip" $win/powerscreen.exe $win/README.txt $win/README.zh-CN.txt $win/CHANGELOG.txt $win/LICENSE.txt \
+    $win/sample/s1.csv
 linux=powerscreen-$version-linux-x86_64
 doc=$linux/share/doc/powerscreen
-expect_files "$tgz" $linux/bin/powerscreen $doc/README.md $doc/CHANGELOG.md $doc/sample/s1.csv
+expect_files "$tgz" $linux/bin/powerscreen $doc/README.md $doc/CHANGELOG.md $doc/LICENSE $doc/sample/s1.csv
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 (cd "$work" && cmake -E tar xf "$OLDPWD/$zip" && cmake -E tar xf "$OLDPWD/$tgz")
 cmp "$work/$win/sample/s1.csv" sample/C/Users/Zemlor/Desktop/s1.csv
 cmp "$work/$doc/sample/s1.csv" sample/C/Users/Zemlor/Desktop/s1.csv
+cmp "$work/$doc/LICENSE" LICENSE
 sh tests/check_windows_binary.sh "$work/$win/powerscreen.exe" "$version"
 
 # Both programs are stripped: the exe of its debugging sections, the Linux
@@ -51,11 +56,13 @@ expect_crlf() {
 expect_crlf "$work/$win/README.txt"
 expect_crlf "$work/$win/README.zh-CN.txt"
 expect_crlf "$work/$win/CHANGELOG.txt"
+expect_crlf "$work/$win/LICENSE.txt"
 cmp "$work/$win/CHANGELOG.txt" <(sed 's/$/\r/' CHANGELOG.md)
+cmp "$work/$win/LICENSE.txt" <(sed 's/$/\r/' LICENSE)
 grep -qx "Version $version"$'\r' "$work/$win/README.txt" || { echo "README.txt does not name version $version" >&2; exit 1; }
 # Notepad shows ASCII alike in every code page; the Chinese README, UTF-8,
 # only with the BOM that tells it so.
-for text in README.txt CHANGELOG.txt; do
+for text in README.txt CHANGELOG.txt LICENSE.txt; do
     ! LC_ALL=C grep -q $'[^\t\r -~]' "$work/$win/$text" || { echo "$text is not ASCII" >&2; exit 1; }
 done
 [ "$(head -c 3 "$work/$win/README.zh-CN.txt" | od -An -tx1 | tr -d ' ')" = efbbbf ] ||
@@ -90,10 +97,21 @@ rm -f "$desktop/s1.csv"
 sed 's/$/\r/' "$report" >"$work/crlf.out"
 expect_run "the exe from the ZIP" "$work/exe.out" "$work/exe.err" $status "$work/crlf.out"
 
-status=0
-unshare --mount --map-root-user sh -c 'mount -t tmpfs tmpfs /mnt && mkdir -p /mnt/c/Users/Zemlor/Desktop &&
-    cp "$1" /mnt/c/Users/Zemlor/Desktop/s1.csv && exec "$2" </dev/null' \
-    sh "$work/$doc/sample/s1.csv" "$work/$linux/bin/powerscreen" >"$work/tgz.out" 2>"$work/tgz.err" || status=$?
-expect_run "the binary from the tarball" "$work/tgz.out" "$work/tgz.err" $status "$report"
+# The binary reads /mnt/c, which only a mount namespace puts the sample in
+# without touching the host. A chroot or a container may refuse one: a
+# harmless probe tells, and only its failure skips the run.
+ran="the program from each prints"
+if unshare --map-root-user --mount true 2>"$work/unshare.err"; then
+    status=0
+    unshare --mount --map-root-user sh -c 'mount -t tmpfs tmpfs /mnt && mkdir -p /mnt/c/Users/Zemlor/Desktop &&
+        cp "$1" /mnt/c/Users/Zemlor/Desktop/s1.csv && exec "$2" </dev/null' \
+        sh "$work/$doc/sample/s1.csv" "$work/$linux/bin/powerscreen" >"$work/tgz.out" 2>"$work/tgz.err" || status=$?
+    expect_run "the binary from the tarball" "$work/tgz.out" "$work/tgz.err" $status "$report"
+else
+    why=$(tr '\n' ' ' <"$work/unshare.err" | sed 's/ *$//')
+    echo "SKIPPED: the binary from the tarball on the sample: no user and mount namespace here" \
+        "(${why:-unshare --map-root-user --mount true failed})"
+    ran="the exe from the ZIP prints"
+fi
 
-echo "packages: $zip and $tgz hold what they should; the program from each prints the sample's $(wc -l <"$report") lines"
+echo "packages: $zip and $tgz hold what they should; $ran the sample's $(wc -l <"$report") lines"

@@ -168,6 +168,20 @@ const std::string sample_export = "\xCA\xB1\xBC\xE4,\xCA\xFD\xD6\xB5,\xB5\xA5\xC
 // clang-format on
 const std::string sample_report = "185.500000\n200.000000\n190.000000\n0 \n1 \n0 \n";
 
+// The sample export saved again as "CSV UTF-8", less the BOM that Excel
+// puts before the header: the same names in UTF-8, three of them active
+// power.
+// clang-format off
+const std::string utf8_export = "\xE6\x97\xB6\xE9\x97\xB4,\xE6\x95\xB0\xE5\x80\xBC,\xE5\x8D\x95\xE4\xBD\x8D,\xE7\x9B\xB8,\xE9\x87\x8F\r\n" // header
+                                "2021-06-01 00:00:00,185.5,kW,A," + utf8_active_power + "\r\n"
+                                "2021-06-01 00:00:00,41.7,kvar,A,\xE6\x97\xA0\xE5\x8A\x9F\xE5\x8A\x9F\xE7\x8E\x87\r\n"
+                                "2021-06-01 00:00:15,200,kW,A," + utf8_active_power + "\r\n"
+                                "2021-06-01 00:00:15,230.1,V,A,\xE7\x94\xB5\xE5\x8E\x8B\r\n"
+                                "2021-06-01 00:00:30,190,kW,A," + utf8_active_power + "\r\n";
+// clang-format on
+const std::string utf8_note =
+    "powerscreen: no active-power rows in GBK, but 3 in UTF-8: the export was saved again as \"CSV UTF-8\"\n";
+
 TEST_F(EndToEnd, ReportsWhateverStdinHolds)
 {
     for (const std::string &stdin_redirect : {std::string("<&-"), std::string("</dev/null"), one_key()}) {
@@ -245,6 +259,7 @@ TEST_F(EndToEnd, WaitsForAKeyAfterItsLastWord)
     } cases[] = {
         {"a report", sample_export, sample_report, "", 0},
         {"a missing file", std::nullopt, "", shown_prefix() + "No such file or directory\n", 1},
+        {"an export saved as UTF-8", utf8_export, "", utf8_note, 0},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -304,6 +319,29 @@ TEST_F(EndToEnd, ReportsEachExport)
         SCOPED_TRACE(c.what);
         place(c.bytes);
         expect_report(run(), c.report);
+    }
+}
+
+TEST_F(EndToEnd, SaysWhenAnEmptyReportCameFromAUtf8Export)
+{
+    const std::string gbk_rows = sample_export.substr(sample_export.find("\r\n") + 2);
+    const struct {
+        const char *what;
+        std::string bytes, out, err;
+    } cases[] = {
+        {"UTF-8", utf8_export, "", utf8_note},
+        {"UTF-8 with the BOM", "\xEF\xBB\xBF" + utf8_export, "", utf8_note},
+        {"GBK without active power",
+         "h\r\nd t,41.7,kvar,A," + gbk_reactive_power + "\r\nd t,230.1,V,A," + gbk_voltage + "\r\n", "", ""},
+        {"GBK and UTF-8 rows", utf8_export + gbk_rows, sample_report, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        place(c.bytes);
+        const Result got = run();
+        EXPECT_TRUE(same_text(got.out, c.out));
+        EXPECT_EQ(got.err, c.err);
+        EXPECT_EQ(got.status, 0);
     }
 }
 

@@ -42,8 +42,13 @@ std::string read_back(std::FILE *file)
     return bytes;
 }
 
-// The report that the four passes give for these rows.
-std::string screen(const std::vector<Input> &rows)
+// What a run on these rows writes: the report of the four passes, and the
+// note on stderr after it.
+struct Screened {
+    std::string report, note;
+};
+
+Screened screen_and_note(const std::vector<Input> &rows)
 {
     sample_rows = SampleTable{};
     sample_count = 0;
@@ -53,7 +58,7 @@ std::string screen(const std::vector<Input> &rows)
         std::memcpy(row.quantity, in.quantity.data(), in.quantity.size());
         sample_rows.slot(sample_count++) = row;
     }
-    std::FILE *out = scratch_file();
+    std::FILE *out = scratch_file(), *err = scratch_file();
     std::vector<double> P_list;
     std::vector<std::int32_t> WT;
     reserve_for_rows(P_list, WT);
@@ -63,12 +68,15 @@ std::string screen(const std::vector<Input> &rows)
     classify(P_list, WT);
     print_flags(WT, report);
     EXPECT_EQ(report.close(), 0);
+    note_utf8_export(P_list, err);
 #ifdef _WIN32
-    return from_crlf(read_back(out));
+    return {from_crlf(read_back(out)), read_back(err)}; // err is a binary file: LF
 #else
-    return read_back(out);
+    return {read_back(out), read_back(err)};
 #endif
 }
+
+std::string screen(const std::vector<Input> &rows) { return screen_and_note(rows).report; }
 
 const std::string P = gbk_active_power;
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
@@ -96,6 +104,31 @@ TEST(Screening, SelectsActivePowerAndFlagsAboveTheThreshold)
         SCOPED_TRACE(c.what);
         const std::string got = screen(c.rows);
         EXPECT_EQ(got, c.report) << hexdump(got);
+    }
+}
+
+TEST(Screening, CountsUtf8ActivePowerWhenNoRowIsSelected)
+{
+    const auto note = [](std::size_t rows) {
+        return "powerscreen: no active-power rows in GBK, but " + std::to_string(rows) +
+               " in UTF-8: the export was saved again as \"CSV UTF-8\"\n";
+    };
+    const std::string U = utf8_active_power;
+    const std::vector<Input> past_segments(generated::past_two_segments, {200, U});
+    const struct {
+        const char *what;
+        std::vector<Input> rows;
+        std::string note;
+    } cases[] = {
+        {"UTF-8 rows", {{185.5, U}, {300, gbk_reactive_power}, {200, U}}, note(2)},
+        {"a GBK row selected", {{200, U}, {150, P}, {200, U}}, ""},
+        {"other texts", {{200, U + "x"}, {200, U.substr(0, 9)}, {200, "x" + U}, {200, ""}}, ""},
+        {"past the table's segments", past_segments, note(generated::past_two_segments)},
+        {"nothing at all", {}, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(screen_and_note(c.rows).note, c.note);
     }
 }
 
