@@ -13,7 +13,7 @@
 
 namespace number_texts {
 
-inline std::uint64_t below(std::mt19937_64 &random, std::uint64_t n) { return random() % n; }
+inline std::size_t below(std::mt19937_64 &random, std::size_t n) { return static_cast<std::size_t>(random() % n); }
 
 inline const std::string &pick(std::mt19937_64 &random, const std::vector<std::string> &from)
 {

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds and runs every test: the Linux build, the same suite under ASan and
-# UBSan, and on the Windows build under Wine the unit tests as Windows
-# programs, powerscreen.exe end to end and the replay of both builds; then
-# builds both packages and checks what they hold. Run as root it first
+# UBSan, natively and as a 32-bit build with the exe's SSE2 arithmetic, and
+# on the Windows build under Wine the unit tests as Windows programs,
+# powerscreen.exe end to end and the replay of both builds; then builds
+# both packages and checks what they hold. Run as root it first
 # installs what it lacks. POWERSCREEN_LARGE_FILE_TESTS=1 adds an export of
 # 2.2 GiB and, under Wine, one that fills the 32-bit address space.
 #   --strict      warnings are errors
@@ -20,7 +21,7 @@ for arg; do
     esac
 done
 
-packages=(cmake g++ libgtest-dev libfast-float-dev strace file util-linux)
+packages=(cmake g++ g++-multilib libgtest-dev libfast-float-dev strace file util-linux)
 [ $linux_only = 1 ] || packages+=(g++-mingw-w64-i686 wine wine32:i386)
 need_packages run_all "${packages[@]}"
 
@@ -89,11 +90,16 @@ cmake --preset asan "${werror[@]}"
 cmake --build --preset asan -j "$jobs"
 run_group "Linux build under ASan and UBSan, unit and end-to-end" asan e2e_linux
 
+cmake --preset asan32 "${werror[@]}"
+cmake --build --preset asan32 -j "$jobs"
+run_group "32-bit Linux build (-m32, SSE2) under ASan and UBSan, unit and end-to-end" asan32 e2e_linux
+
 packages_result="the packages: not built (--linux-only)"
 if [ $linux_only = 0 ]; then
     if cmake --workflow --preset package-linux >"$logs/package-linux.log" 2>&1 &&
         cmake --workflow --preset package-windows >"$logs/package-windows.log" 2>&1 &&
-        bash tests/check_packages.sh "$PWD/build/test/tests/replay" "$PWD/build/test/wineprefix"; then
+        bash tests/check_packages.sh "$PWD/build/test/tests/replay" "$PWD/build/test/wineprefix" 2>&1 |
+            tee "$logs/packages.log"; then
         packages_result="the packages: built, and hold what they should"
     else
         packages_result="the packages: FAILED (logs in $logs)"
@@ -120,5 +126,6 @@ for last in "$logs"/*.last.log; do
             want = 0
         }'
 done | sort -u
+[ ! -f "$logs/packages.log" ] || sed -n 's/^SKIPPED: /  [packages] /p' "$logs/packages.log"
 echo "ctest: $((tests_run - tests_failed)) passed, $tests_failed failed"
 exit $failed
