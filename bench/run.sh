@@ -3,10 +3,10 @@
 # screening and against `wc -l`, on generated exports of each size given
 # (rows; default 35000 1000000 10000000), and measures its peak memory.
 # Then, for each shape of row, it counts the instructions a row at a million
-# rows and times it against `wc -l` at the largest size given. Where
-# mingw-w64 and Wine are installed it times powerscreen.exe under Wine
-# against the Linux build, at the sizes of a million rows and more, and on
-# each shape at the largest of them.
+# rows (the most of four header lengths) and times it against `wc -l` at the
+# largest size given. Where mingw-w64 and Wine are installed it times
+# powerscreen.exe under Wine against the Linux build, at the sizes of a
+# million rows and more, and on each shape at the largest of them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -65,28 +65,23 @@ done
 
 # The steady figure on a noisy machine: instructions a row, counted by
 # callgrind over a whole run at a million rows, for each shape of row that
-# make_export.awk writes; and, at the largest size given, powerscreen's time
-# over that of `wc -l`. Each shape's output is checked against mawk's.
-shapes=(bench milliseconds 7-columns 12-columns ms-12-columns lf-tab widths odd-rows long-names)
+# make_export.awk writes, the largest of the counts at four header lengths
+# (bench/shapes.sh), the jobs side by side; and, at the largest size given,
+# powerscreen's time over that of `wc -l`. Each export's output is checked
+# against mawk's.
+. bench/shapes.sh
 largest=${sizes[0]}
 for rows in "${sizes[@]}"; do [ "$rows" -le "$largest" ] || largest=$rows; done
-# instructions SHAPE: callgrind's count a row for powerscreen at a million rows.
-instructions() {
-    local export_file=$exports/shape-$1-1000000.csv
-    [ -s "$export_file" ] || LC_ALL=C mawk -v rows=1000000 -v shape="$1" -f bench/make_export.awk >"$export_file"
-    ln -sf "$PWD/$export_file" "$input"
-    "$tool" </dev/null >"$exports/powerscreen.out"
-    LC_ALL=C mawk -f bench/screen.awk "$export_file" >"$exports/mawk.out"
-    cmp -s "$exports/powerscreen.out" "$exports/mawk.out" ||
-        { echo "bench: powerscreen and mawk disagree on $export_file" >&2; exit 1; }
-    local count
-    count=$(valgrind --tool=callgrind --callgrind-out-file=/dev/null "$tool" </dev/null 2>&1 >/dev/null |
-        sed -n 's/.*Collected : \([0-9]*\).*/\1/p')
-    echo $((count / 1000000))
+count_all "$PWD/$tool" "$PWD/$(dirname "$input")" build/bench/counts
+# worst SHAPE: the largest count a row of the shape and the header length it was at.
+worst() {
+    cat build/bench/counts/*.tsv | awk -F '\t' -v s="$1" '
+        $1 == s && (int($5 / $4) > worst || at == "") { worst = int($5 / $4); at = $2 }
+        END { print worst, at }'
 }
-printf '\n%-14s %10s %16s %18s\n' shape "bytes/row" "instructions/row" "/wc -l at $largest"
+printf '\n%-14s %10s %16s %14s %18s\n' shape "bytes/row" "instructions/row" "at header B" "/wc -l at $largest"
 for shape in "${shapes[@]}"; do
-    n=$(instructions "$shape")
+    read -r n at <<<"$(worst "$shape")"
     export_file=$exports/shape-$shape-$largest.csv
     [ -s "$export_file" ] || LC_ALL=C mawk -v rows="$largest" -v shape="$shape" -f bench/make_export.awk >"$export_file"
     ln -sf "$PWD/$export_file" "$input"
@@ -95,8 +90,8 @@ for shape in "${shapes[@]}"; do
     hyperfine -N --style none --warmup 1 --runs "$runs" --export-json "$exports/shape-$shape.json" \
         -n powerscreen "$tool" -n wc "wc -l $export_file" >/dev/null 2>>"$warnings"
     bytes=$(($(stat -c %s "$export_file") / largest))
-    awk -v s="$shape" -v b="$bytes" -v n="$n" -v p="$(median "$exports/shape-$shape.json" powerscreen)" \
-        -v w="$(median "$exports/shape-$shape.json" wc)" 'BEGIN { printf "%-14s %10d %16d %18.1f\n", s, b, n, p / w }'
+    awk -v s="$shape" -v b="$bytes" -v n="$n" -v h="$at" -v p="$(median "$exports/shape-$shape.json" powerscreen)" \
+        -v w="$(median "$exports/shape-$shape.json" wc)" 'BEGIN { printf "%-14s %10d %16d %14d %18.1f\n", s, b, n, h, p / w }'
     # The large exports of the other shapes are made again on the next run.
     [ "$largest" -lt 5000000 ] || rm -f "$export_file"
 done
