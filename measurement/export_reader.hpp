@@ -10,6 +10,4 @@ inline constexpr std::size_t default_chunk = std::size_t{1} << 18;
 
 // Appends one row per token pair after the header token of in, reading it
 // chunk bytes at a time. Returns 0, or the errno value of a read error.
-// taken_whole, if given, gets the count of rows read the fast way, for the
-// tests to see which way a row went.
-int read_samples(std::FILE *in, std::size_t chunk = default_chunk, std::size_t *taken_whole = nullptr);
+int read_samples(std::FILE *in, std::size_t chunk = default_chunk);

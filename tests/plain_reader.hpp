@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -7,25 +8,26 @@
 #include "measurement/export_format.hpp"
 
 // The export read the slow, obvious way, one byte at a time: a second
-// opinion for tests of the real reader.
+// opinion for tests of the real reader. Every rule comes from
+// export_format, so that a rule changed there changes here too.
 namespace plain_reader {
 
 struct Row {
-    std::string reading; // the second item's text, or empty
-    std::string quantity; // the fifth item whole, or empty
+    std::string reading; // the reading item's text, or empty
+    std::string quantity; // the quantity item whole, or empty
 };
 
-inline bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+inline bool is_blank(char c) { return export_format::blank[static_cast<unsigned char>(c)]; }
 
 inline std::vector<std::string_view> tokens_of(std::string_view text)
 {
     std::vector<std::string_view> tokens;
     std::size_t i = 0;
     while (i < text.size()) {
-        while (i < text.size() && is_space(text[i]))
+        while (i < text.size() && is_blank(text[i]))
             ++i;
         const std::size_t start = i;
-        while (i < text.size() && !is_space(text[i]))
+        while (i < text.size() && !is_blank(text[i]))
             ++i;
         if (i > start)
             tokens.push_back(text.substr(start, i - start));
@@ -33,15 +35,15 @@ inline std::vector<std::string_view> tokens_of(std::string_view text)
     return tokens;
 }
 
-// A list ends at its first zero byte; its items are the non-empty texts
-// between commas.
+// A list ends at its first text_end byte; its items are the non-empty texts
+// between separators.
 inline Row row_of(std::string_view list)
 {
-    list = list.substr(0, list.find('\0'));
+    list = list.substr(0, list.find(export_format::text_end));
     std::vector<std::string> items;
     std::string item;
     for (const char c : list) {
-        if (c != ',') {
+        if (c != export_format::separator) {
             item += c;
             continue;
         }
@@ -52,23 +54,27 @@ inline Row row_of(std::string_view list)
     if (!item.empty())
         items.push_back(item);
 
-    using export_format::quantity_item, export_format::reading_item;
+    constexpr auto reading = static_cast<std::size_t>(export_format::reading_item);
+    constexpr auto quantity = static_cast<std::size_t>(export_format::quantity_item);
     Row row;
-    if (items.size() >= reading_item)
-        row.reading = items[reading_item - 1];
-    if (items.size() >= quantity_item)
-        row.quantity = items[quantity_item - 1];
+    if (items.size() >= reading)
+        row.reading = items[reading - 1];
+    if (items.size() >= quantity)
+        row.quantity = items[quantity - 1];
     return row;
 }
 
-// The header token is skipped; then each pair of tokens is one row, read
-// from the second of them.
+// The header tokens are skipped; then each run of row_tokens tokens is one
+// row, read from its list token. A shorter run at the end gives none.
 inline std::vector<Row> rows_of(std::string_view text)
 {
+    constexpr auto header = static_cast<std::size_t>(export_format::header_tokens);
+    constexpr auto width = static_cast<std::size_t>(export_format::row_tokens);
+    constexpr auto list = static_cast<std::size_t>(export_format::list_token);
     const std::vector<std::string_view> tokens = tokens_of(text);
     std::vector<Row> rows;
-    for (std::size_t i = export_format::header_tokens; i + 1 < tokens.size(); i += 2)
-        rows.push_back(row_of(tokens[i + 1]));
+    for (std::size_t i = header; i + width <= tokens.size(); i += width)
+        rows.push_back(row_of(tokens[i + list - 1]));
     return rows;
 }
 

@@ -15,6 +15,7 @@
 #include "glibc_cases.hpp"
 #include "measurement/export_reader.hpp"
 #include "measurement/reading.hpp"
+#include "meter_shapes.hpp"
 #include "plain_reader.hpp"
 
 namespace {
@@ -27,30 +28,68 @@ struct Row {
 
 void PrintTo(const Row &row, std::ostream *os) { *os << "{" << row.reading << ", " << hexdump(row.quantity) << "}"; }
 
-class Reader : public ::testing::Test {
-protected:
-    void SetUp() override { reset(); }
-    void TearDown() override { reset(); }
-    static void reset()
-    {
-        sample_rows = SampleTable{};
-        sample_count = 0;
-    }
+void reset_table()
+{
+    sample_rows = SampleTable{};
+    sample_count = 0;
+}
 
-    // The rows that reading bytes gives, chunk bytes at a time, and in
-    // taken_whole, if given, how many of them the reader took whole.
-    static std::vector<Row> read(const std::string &bytes, std::size_t chunk, std::size_t *taken_whole = nullptr)
+// An export in a scratch file, written once and read at any chunk size.
+class ScratchExport {
+public:
+    explicit ScratchExport(const std::string &bytes) : file_(scratch_file())
     {
-        reset();
-        std::FILE *file = scratch_file();
-        std::fwrite(bytes.data(), 1, bytes.size(), file);
-        std::rewind(file);
-        EXPECT_EQ(read_samples(file, chunk, taken_whole), 0);
-        std::fclose(file);
+        std::fwrite(bytes.data(), 1, bytes.size(), file_);
+    }
+    ScratchExport(const ScratchExport &) = delete;
+    ScratchExport &operator=(const ScratchExport &) = delete;
+    ~ScratchExport() { std::fclose(file_); }
+
+    // The rows that reading the export chunk bytes at a time gives. The
+    // table is kept from read to read, its rows spoilt, so that a row the
+    // reader leaves unwritten shows.
+    std::vector<Row> rows(std::size_t chunk)
+    {
+        for (std::size_t i = 0; i < sample_count; ++i) {
+            SampleRow &row = sample_rows.slot(i);
+            row.reading = -0.125;
+            std::memset(row.quantity, '?', sizeof row.quantity);
+        }
+        sample_count = 0;
+        std::rewind(file_);
+        EXPECT_EQ(read_samples(file_, chunk), 0);
         std::vector<Row> rows;
+        rows.reserve(sample_count);
         for (std::size_t i = 0; i < sample_count; ++i)
             rows.push_back({sample_rows[i].reading, sample_rows[i].quantity});
         return rows;
+    }
+
+private:
+    std::FILE *file_;
+};
+
+// Where got first differs from expected, shown for a failure message.
+std::string first_difference(const std::vector<Row> &got, const std::vector<Row> &expected)
+{
+    std::size_t i = 0;
+    while (i < got.size() && i < expected.size() && got[i] == expected[i])
+        ++i;
+    const auto at = [&](const std::vector<Row> &rows) {
+        return i < rows.size() ? ::testing::PrintToString(rows[i]) : std::string("no row");
+    };
+    return "row " + std::to_string(i) + " of " + std::to_string(expected.size()) + ": " + at(got) + ", expected " +
+           at(expected);
+}
+
+class Reader : public ::testing::Test {
+protected:
+    void SetUp() override { reset_table(); }
+    void TearDown() override { reset_table(); }
+
+    static std::vector<Row> read(const std::string &bytes, std::size_t chunk)
+    {
+        return ScratchExport(bytes).rows(chunk);
     }
 };
 
@@ -171,11 +210,12 @@ TEST_F(Reader, PairsTokensAndTakesItemsTwoAndFive)
     }
 }
 
-// A list as the second row of an export with room after it, where the
-// reader may take it whole: every list that it should take so, whatever its
-// length, and those that it must leave to the walk from item to item, each
-// read as the plain reader reads it.
-TEST_F(Reader, TakesListsWholeWhereItCan)
+// Lists that stand at the places where a reader may take a row another
+// way: around the first 32 and 64 bytes, with empty items, zero and control
+// bytes, long items. Each is the second row, behind a first row whose length
+// puts the list's start at every offset modulo 64, with room after it, read
+// at every chunk size up to its length as the plain reader reads it.
+TEST_F(Reader, ReadsListsOfEveryShape)
 {
     const std::string tail = ",\xD5\xFD\xB3\xA3,M0001,\xD5\xBE\xB5\xE3"
                              "01,10kV"; // 正常,M0001,站点01,10kV
@@ -183,65 +223,71 @@ TEST_F(Reader, TakesListsWholeWhereItCan)
         const char *what;
         std::string pair; // the row's two tokens
         Row row;
-        bool whole;
     } cases[] = {
-        {"a meter's row", "2021-06-01 00:00:15,195.23,kW,A," + P, {195.23, P}, true},
-        {"milliseconds", "2021-06-01 00:00:15.123,195.23,kW,A," + P, {195.23, P}, true},
-        {"milliseconds, more columns", "2021-06-01 00:00:15.123,195.23,kW,A," + P + tail, {195.23, P}, true},
-        {"an empty fifth item at byte 32", "d " + std::string(24, 't') + ",7,kW,A,," + P, {7, P}, false},
-        {"a tab, a late list", "2021-06-01T00:00\t00:00:15.123456,-3.5,kW,A," + P, {-3.5, P}, true},
-        {"more columns", "d t,1195.237,kW,A," + P + tail, {1195.237, P}, true},
-        {"12 columns, 99 bytes", "d t,1,kW,A," + P + tail + tail + ",x" + std::string(25, 'y'), {1, P}, true},
-        {"a list of 400 bytes", "d t,2,kW,A," + P + "," + std::string(390, 'z'), {2, P}, true},
+        {"a meter's row", "2021-06-01 00:00:15,195.23,kW,A," + P, {195.23, P}},
+        {"milliseconds", "2021-06-01 00:00:15.123,195.23,kW,A," + P, {195.23, P}},
+        {"milliseconds, more columns", "2021-06-01 00:00:15.123,195.23,kW,A," + P + tail, {195.23, P}},
+        {"an empty fifth item at byte 32", "d " + std::string(24, 't') + ",7,kW,A,," + P, {7, P}},
+        {"a tab, a late list", "2021-06-01T00:00\t00:00:15.123456,-3.5,kW,A," + P, {-3.5, P}},
+        {"more columns", "d t,1195.237,kW,A," + P + tail, {1195.237, P}},
+        {"12 columns, 99 bytes", "d t,1,kW,A," + P + tail + tail + ",x" + std::string(25, 'y'), {1, P}},
+        {"a list of 400 bytes", "d t,2,kW,A," + P + "," + std::string(390, 'z'), {2, P}},
         {"the fifth item ends at byte 63",
          "d " + std::string(40, 't') + ",7,kW,A," + std::string(14, 'q'),
-         {7, std::string(14, 'q')},
-         true},
-        {"a zero byte ends the quantity", "d t,5,u,v," + P + std::string("\0,x", 3), {5, P}, true},
-        {"zero and control bytes after it", "d t,5,u,v," + P + std::string(",\0\x01x,\x1Fy", 7), {5, P}, true},
-        {"a quantity cut to 29 bytes", "d t,6,u,v," + std::string(40, 'q') + ",x", {6, std::string(29, 'q')}, true},
-        {"an empty fourth item", "d t,195,u,v,," + P, {195, P}, true},
-        {"an empty first item", "d ,t,195,u,v," + P, {195, P}, true},
-        {"an empty reading", "d t,,195,u,v," + P, {195, P}, true},
-        {"four items", "d t,195,u," + P, {195, ""}, true},
+         {7, std::string(14, 'q')}},
+        {"a zero byte ends the quantity", "d t,5,u,v," + P + std::string("\0,x", 3), {5, P}},
+        {"zero and control bytes after it", "d t,5,u,v," + P + std::string(",\0\x01x,\x1Fy", 7), {5, P}},
+        {"a quantity cut to 29 bytes", "d t,6,u,v," + std::string(40, 'q') + ",x", {6, std::string(29, 'q')}},
+        {"an empty fourth item", "d t,195,u,v,," + P, {195, P}},
+        {"an empty first item", "d ,t,195,u,v," + P, {195, P}},
+        {"an empty reading", "d t,,195,u,v," + P, {195, P}},
+        {"four items", "d t,195,u," + P, {195, ""}},
         {"a zero byte in the reading",
          "d " +
              std::string("t,19\0"
                          "5,u,v,",
                          11) +
              P,
-         {19, ""},
-         true},
-        {"one item", "d t", {0, ""}, true},
-        {"an empty item, the quantity past 32 bytes",
-         "d t,,1,u,v," + std::string(30, 'q'),
-         {1, std::string(29, 'q')},
-         false},
+         {19, ""}},
+        {"one item", "d t", {0, ""}},
+        {"an empty item, the quantity past 32 bytes", "d t,,1,u,v," + std::string(30, 'q'), {1, std::string(29, 'q')}},
         {"an empty item, the quantity to byte 32",
          "d t,,1,u,v," + std::string(23, 'q') + ",x",
-         {1, std::string(23, 'q')},
-         false},
-        {"a control byte in the quantity", "d t,5,u,v," + P + "\x01", {5, P + "\x01"}, false},
+         {1, std::string(23, 'q')}},
+        {"a control byte in the quantity", "d t,5,u,v," + P + "\x01", {5, P + "\x01"}},
         {"the fifth item past 64 bytes",
          "d " + std::string(50, 't') + ",7,kW,A," + std::string(14, 'q'),
-         {7, std::string(14, 'q')},
-         false},
-        {"a list start past 32 bytes", std::string(40, 'd') + " t,8,u,v," + P, {8, P}, false},
+         {7, std::string(14, 'q')}},
+        {"a list start past 32 bytes", std::string(40, 'd') + " t,8,u,v," + P, {8, P}},
+        {"a late list, its quantity past 32 bytes",
+         std::string(28, 'd') + " t,1,u,v," + std::string(30, 'q'),
+         {1, std::string(29, 'q')}},
+        {"a late list, its quantity to byte 47",
+         std::string(30, 'd') + " t,1,u,v," + std::string(39, 'q'),
+         {1, std::string(29, 'q')}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        // The first row is read from item to item: the reader takes rows
-        // whole only from the end of a list on.
-        const std::string bytes = "h\r\nd t,0,u,v,x\r\n" + c.pair + "\r\n" + std::string(80, ' ');
         const std::vector<Row> rows = {{0, "x"}, c.row};
-        ASSERT_EQ(plain_rows(bytes), rows) << "the plain reader";
-        std::size_t taken_whole = 0;
-        EXPECT_EQ(read(bytes, default_chunk, &taken_whole), rows);
-        EXPECT_EQ(taken_whole, c.whole ? 1u : 0u) << "rows taken whole";
-        for (std::size_t chunk = 1; chunk <= bytes.size(); ++chunk)
-            if (read(bytes, chunk) != rows) {
-                ADD_FAILURE() << "chunk " << chunk;
-                break;
+        // The list's start at each offset modulo 64, right after the first
+        // row's line end and after up to 15 blanks more, which move it within
+        // the block that the reader looks for it in.
+        for (const std::size_t most_blanks : {std::size_t{0}, std::size_t{15}})
+            for (std::size_t offset = 0; offset < 64; ++offset) {
+                const std::size_t blanks = offset % (most_blanks + 1), length = offset - blanks;
+                const std::string first = "h\r\nd t,0,u,v,x" + (length == 0 ? "" : "," + std::string(length - 1, 'p')) +
+                                          "\r\n" + std::string(blanks, ' ');
+                const std::string bytes = first + c.pair + "\r\n" + std::string(80, ' ');
+                const std::size_t list_start = first.size() + c.pair.find_first_of(" \t") + 1;
+                SCOPED_TRACE("the list at byte " + std::to_string(list_start));
+                ASSERT_EQ(plain_rows(bytes), rows) << "the plain reader";
+                ScratchExport file(bytes);
+                EXPECT_EQ(file.rows(default_chunk), rows);
+                for (std::size_t chunk = 1; chunk <= bytes.size(); ++chunk)
+                    if (const std::vector<Row> got = file.rows(chunk); got != rows) {
+                        ADD_FAILURE() << "chunk " << chunk << ": " << first_difference(got, rows);
+                        break;
+                    }
             }
     }
 }
@@ -259,21 +305,85 @@ TEST_F(Reader, ReadsAsThePlainReaderReads)
         exports.push_back(meter_rows(random, 8));
     exports.push_back(generated::export_bytes(50));
     exports.push_back("h d t," + std::string(3000, '7') + ",u,v," + gbk_active_power);
-    std::size_t rows = 0, taken_whole = 0;
     for (const std::string &bytes : exports) {
         const std::vector<Row> expected = plain_rows(bytes);
+        ScratchExport file(bytes);
         for (std::size_t chunk = 1; chunk <= bytes.size() + 1; chunk += chunk < 40 ? 1 : 97) {
-            if (read(bytes, chunk) != expected) {
-                ADD_FAILURE() << "chunk " << chunk << ", export:\n" << hexdump(bytes.substr(0, 256));
+            if (const std::vector<Row> got = file.rows(chunk); got != expected) {
+                ADD_FAILURE() << "chunk " << chunk << ": " << first_difference(got, expected) << ", export:\n"
+                              << hexdump(bytes.substr(0, 256));
                 return;
             }
         }
-        std::size_t whole = 0;
-        rows += read(bytes, default_chunk, &whole).size();
-        taken_whole += whole;
     }
-    // The comparison holds the fast way to the plain reader only where it runs.
-    EXPECT_GT(taken_whole, rows / 16) << "of " << rows << " rows";
+}
+
+// Every row shape of the benchmark, behind headers of every length from 1
+// to 32 bytes, ASCII and GBK, so that rows start at every offset of a block,
+// read at the default chunk, at 4 KiB and at odd sizes whose edges fall all
+// over the rows.
+TEST_F(Reader, ReadsEveryMeterShapeBehindHeadersOfEveryLength)
+{
+    constexpr int rows = 300;
+    for (const meter_shapes::Shape shape : meter_shapes::all) {
+        SCOPED_TRACE(meter_shapes::name(shape));
+        const std::string body = meter_shapes::rows(shape, rows);
+        for (const bool gbk : {false, true})
+            for (std::size_t length = 1; length <= 32; ++length) {
+                SCOPED_TRACE(std::string(gbk ? "GBK" : "ASCII") + " header of " + std::to_string(length) + " bytes");
+                const std::string bytes =
+                    meter_shapes::header(shape, gbk, length) + meter_shapes::line_end(shape) + body;
+                const std::vector<Row> expected = plain_rows(bytes);
+                ASSERT_EQ(expected.size(), std::size_t{rows}) << "the plain reader";
+                ScratchExport file(bytes);
+                for (const std::size_t chunk : {default_chunk, std::size_t{4096}, std::size_t{1}, std::size_t{7},
+                                                std::size_t{61}, std::size_t{4099}})
+                    if (const std::vector<Row> got = file.rows(chunk); got != expected)
+                        ADD_FAILURE() << "chunk " << chunk << ": " << first_difference(got, expected);
+            }
+    }
+}
+
+// Tokens of 8 MiB, read 4 KiB at a time: the rows around them come out
+// whole, however long the reader must carry an item or skip a token.
+TEST_F(Reader, ReadsRowsAroundTokensOfMegabytes)
+{
+    constexpr std::size_t long_run = std::size_t{8} << 20;
+    const std::string row1 = "d t,1,u,v," + P, row2 = "d t,2,u,v," + P;
+    const std::vector<Row> two_rows = {{1, P}, {2, P}};
+    const struct {
+        const char *what;
+        std::string before, repeated, after; // the export: repeated runs to 8 MiB
+        std::vector<Row> rows;
+    } cases[] = {
+        {"a header", "", "h", "\r\n" + row1 + "\r\n" + row2, two_rows},
+        {"a row's first token", "h\r\n", "d", " t,1,u,v," + P + "\r\n" + row2, two_rows},
+        {"a reading's leading zeros", "h\r\nd t,", "0", "1,u,v," + P + "\r\n" + row2, two_rows},
+        {"a quantity", "h\r\nd t,1,u,v,", "q", "\r\n" + row2, {{1, std::string(29, 'q')}, {2, P}}},
+        {"a tail of one item", "h\r\n" + row1 + ",", "z", "\r\n" + row2, two_rows},
+        {"a tail of many items", "h\r\n" + row1, ",z", "\r\n" + row2, two_rows},
+        {"a tail of separators", "h\r\n" + row1, ",", "\r\n" + row2, two_rows},
+        {"a tail after a zero byte", "h\r\n" + row1 + std::string(1, '\0'), "z,", "\r\n" + row2, two_rows},
+        {"blanks between rows", "h\r\n" + row1, " \r\n\t", row2, two_rows},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string bytes = c.before;
+        bytes.reserve(c.before.size() + long_run + c.after.size());
+        while (bytes.size() < c.before.size() + long_run)
+            bytes += c.repeated;
+        bytes += c.after;
+        const std::vector<Row> got = read(bytes, 4096);
+        EXPECT_EQ(got, c.rows) << first_difference(got, c.rows);
+    }
+}
+
+std::string random_digits(std::mt19937 &random, int count)
+{
+    std::string digits;
+    for (int i = 0; i < count; ++i)
+        digits += static_cast<char>('0' + random() % 10);
+    return digits;
 }
 
 // The reader converts a reading in its own buffer, the short ones from the
@@ -294,15 +404,10 @@ TEST_F(Reader, ConvertsReadingsInPlaceAsGlibc)
         for (int whole = 0; whole <= 5; ++whole)
             for (int decimals = -1; decimals <= 5; ++decimals) // -1: no point
                 for (int n = 0; n < 10; ++n) {
-                    std::string text = sign;
-                    for (int i = 0; i < whole; ++i)
-                        text += static_cast<char>('0' + random() % 10);
+                    texts.push_back(sign + random_digits(random, whole));
                     if (decimals >= 0)
-                        text += '.';
-                    for (int i = 0; i < decimals; ++i)
-                        text += static_cast<char>('0' + random() % 10);
-                    bits.push_back(std::bit_cast<std::uint64_t>(to_reading(text)));
-                    texts.push_back(text);
+                        texts.back() += "." + random_digits(random, decimals);
+                    bits.push_back(std::bit_cast<std::uint64_t>(to_reading(texts.back())));
                 }
     std::string bytes = "h\r\n";
     for (std::size_t i = 0; i < texts.size(); ++i)
