@@ -3,18 +3,18 @@
 #include <cstddef>
 #include <cstdint>
 
-#ifdef __SSE2__
 #include <emmintrin.h>
-#endif
 
 #include "export_format.hpp"
 
-// The bytes of a block of the export that the reader acts on: bit i of a
-// mask stands for byte i of the block.
+// The bytes of a block of the export that the reader acts on, found with
+// SSE2, which both builds have: bit i of a mask stands for byte i of the
+// block.
 namespace block_classes {
 
-using Mask = std::uint64_t;
-constexpr std::size_t block_size = 64;
+// A mask of a machine word: 64 bytes to a block on x86-64, 32 in the exe.
+using Mask = std::uintptr_t;
+constexpr std::size_t block_size = 8 * sizeof(Mask);
 
 struct Classes {
     Mask blanks;
@@ -22,20 +22,6 @@ struct Classes {
     Mask text_ends;
 };
 
-// A byte at a time: what the fast version must find.
-inline Classes classify_plain(const char *block)
-{
-    Classes classes{0, 0, 0};
-    for (std::size_t i = 0; i < block_size; ++i) {
-        const auto byte = static_cast<unsigned char>(block[i]);
-        classes.blanks |= Mask{export_format::blank[byte]} << i;
-        classes.separators |= Mask{block[i] == export_format::separator} << i;
-        classes.text_ends |= Mask{block[i] == export_format::text_end} << i;
-    }
-    return classes;
-}
-
-#ifdef __SSE2__
 // Each blank byte of sixteen as 0xFF: the space, and the five bytes from the
 // tab on, which adding 0x77 moves to the five lowest signed bytes, -128 to
 // -124, and no other byte there.
@@ -55,25 +41,25 @@ inline __m128i load(const char *at) { return _mm_loadu_si128(reinterpret_cast<co
 
 [[gnu::always_inline]] inline Classes classify(const char *block)
 {
-    const __m128i b0 = load(block), b1 = load(block + 16), b2 = load(block + 32), b3 = load(block + 48);
-    const __m128i comma = _mm_set1_epi8(export_format::separator);
-    Classes classes{mask_of(blank_bytes(b0), 0) | mask_of(blank_bytes(b1), 16) | mask_of(blank_bytes(b2), 32) |
-                        mask_of(blank_bytes(b3), 48),
-                    mask_of(_mm_cmpeq_epi8(b0, comma), 0) | mask_of(_mm_cmpeq_epi8(b1, comma), 16) |
-                        mask_of(_mm_cmpeq_epi8(b2, comma), 32) | mask_of(_mm_cmpeq_epi8(b3, comma), 48),
-                    0};
+    constexpr unsigned pieces = block_size / 16;
+    const __m128i comma = _mm_set1_epi8(export_format::separator), zero = _mm_setzero_si128();
+    Classes classes{0, 0, 0};
+    __m128i least = _mm_set1_epi8(-1);
+// Unrolled, so that each piece's masks go to their place by a fixed shift.
+#pragma GCC unroll 4
+    for (unsigned i = 0; i < pieces; ++i) {
+        const __m128i bytes = load(block + 16 * i);
+        classes.blanks |= mask_of(blank_bytes(bytes), 16 * i);
+        classes.separators |= mask_of(_mm_cmpeq_epi8(bytes, comma), 16 * i);
+        least = _mm_min_epu8(least, bytes);
+    }
     // Zero bytes are rare in an export: their mask is made only when the
     // least byte of the block is one.
     static_assert(export_format::text_end == '\0');
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i least = _mm_min_epu8(_mm_min_epu8(b0, b1), _mm_min_epu8(b2, b3));
     if (_mm_movemask_epi8(_mm_cmpeq_epi8(least, zero)) != 0)
-        classes.text_ends = mask_of(_mm_cmpeq_epi8(b0, zero), 0) | mask_of(_mm_cmpeq_epi8(b1, zero), 16) |
-                            mask_of(_mm_cmpeq_epi8(b2, zero), 32) | mask_of(_mm_cmpeq_epi8(b3, zero), 48);
+#pragma GCC unroll 4
+        for (unsigned i = 0; i < pieces; ++i)
+            classes.text_ends |= mask_of(_mm_cmpeq_epi8(load(block + 16 * i), zero), 16 * i);
     return classes;
 }
-#else
-inline Classes classify(const char *block) { return classify_plain(block); }
-#endif
-
 } // namespace block_classes

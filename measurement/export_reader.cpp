@@ -15,54 +15,59 @@
 #include "reading.hpp"
 
 // The export is read a chunk at a time, in two stages. Stage 1 indexes each
-// 64-byte block in two masks, one bit a byte: its bounds, the first byte of
-// each token and the blank after it, and its stops, the bytes that end a
-// list's items: blanks, commas and, from a zero byte to its token's end,
-// the rest of the text. One bit of each is carried from block to block.
-// Stage 2 walks the bounds once, a token at a time: past the tokens before
-// each list, then through the list, whose non-empty items begin and end
-// where its stretch of the stops changes from stop to other byte and back.
-// Items 2 and 5 are kept as they end. At a chunk's end the walk holds over
-// only the item that it keeps and is in the middle of, so a long token
-// costs no memory.
+// block of the chunk in two masks: its bounds, the first byte of each token
+// and the blank after it, and its stops, the bytes that end a list's items:
+// blanks, commas and, from a zero byte to its token's end, the rest of its
+// text. One bit of each is carried from block to block. Stage 2 walks the
+// bounds once: past the tokens before each list, then through the list,
+// whose non-empty items start and end where its stops change from stop to
+// other byte and back, 32 bytes at a time; items 2 and 5 are kept as they
+// end. Most lists are taken in two such steps, from their start and from
+// the end of their first item. At a chunk's end the walk holds over only
+// the item that it keeps and is in the middle of, so a long token costs no
+// memory.
 namespace {
 
 using block_classes::block_size;
 using block_classes::Mask;
-static_assert(std::endian::native == std::endian::little, "masks are loaded from their bytes");
+static_assert(std::endian::native == std::endian::little, "stops are read from the masks' bytes");
 
 #ifdef POWERSCREEN_CHECKED
 // The test build fills the buffer past what was read with bytes that change
-// any row they reach, and checks every shift and every lowest bit taken.
+// any row they reach, and checks every shift by a number that varies.
 constexpr bool checked = true;
 #else
 constexpr bool checked = false;
 #endif
 
-void check(bool holds)
+// Stage 2 reads stops 32 at a time, the width of the exe's words.
+using Stretch = std::uint32_t;
+constexpr std::size_t stretch = 32;
+
+void check_shift(std::size_t n, std::size_t width)
 {
-    if (checked && !holds)
+    if (checked && n >= width)
         std::abort();
 }
 
-Mask shifted_down(Mask mask, std::size_t n)
+// The n lowest bits, n up to a stretch's width.
+Stretch low_bits(std::size_t n)
 {
-    check(n < block_size);
-    return mask >> n;
+    check_shift(n, 64);
+    return static_cast<Stretch>((std::uint64_t{1} << n) - 1);
 }
 
-// The n lowest bits, n below the mask's width.
-Mask low_bits(std::size_t n)
+Stretch shifted_down(Stretch bits, std::size_t n)
 {
-    check(n < block_size);
-    return (Mask{1} << n) - 1;
+    check_shift(n, stretch);
+    return bits >> n;
 }
 
-// The place of a mask's lowest bit, in one instruction: it has one.
-std::size_t lowest_bit(Mask mask)
+// The place of a mask's lowest bit; the mask's width when it has none.
+template <class Bits>
+std::size_t first_bit(Bits mask)
 {
-    check(mask != 0);
-    return static_cast<unsigned>(__builtin_ctzll(mask));
+    return static_cast<unsigned>(std::countr_zero(mask));
 }
 
 // Counting a list's changes from 0, item k starts at change 2k - 2 and ends
@@ -74,25 +79,19 @@ constexpr std::size_t changes_wanted = quantity_start + 2;
 // The bounds from a list's end to the next list's start.
 constexpr int between_lists = 2 * (export_format::row_tokens - 1);
 
-// A stretch of the stops is read from the bytes of the mask, at any bit,
-// and so holds their 64 bits less the 7 that the bit may stand after. A
-// list's first stretch leaves room above it for a bit for each change that
-// the list may lack.
-constexpr std::size_t stretch = block_size - 8;
-constexpr std::size_t first_stretch = 48;
-static_assert(block_size - first_stretch >= changes_wanted);
-
-// The bytes and the stops of the index, where stage 2 reads them.
+// The bytes of the index and of its stops, for stage 2.
 struct View {
     const char *bytes;
-    const unsigned char *stops;
-    std::size_t base; // the byte of the index's first bit
+    const unsigned char *stops; // padded for a word read past the last
+    std::size_t base; // the byte of the stops' first bit
 
-    Mask stretch_at(std::size_t at) const
+    // The stops of the 32 bytes from at.
+    Stretch stops_at(std::size_t at) const
     {
-        Mask mask;
-        std::memcpy(&mask, stops + (at - base) / 8, sizeof mask);
-        return shifted_down(mask, (at - base) % 8);
+        const std::size_t bit = at - base;
+        std::uint64_t word;
+        std::memcpy(&word, stops + bit / 8, sizeof word);
+        return static_cast<Stretch>(word >> bit % 8);
     }
 };
 
@@ -106,7 +105,7 @@ struct Bounds {
     {
         if (bits == 0 && !refill())
             return false;
-        bound = at + lowest_bit(bits);
+        bound = at + first_bit(bits);
         bits &= bits - 1;
         return true;
     }
@@ -125,25 +124,25 @@ struct Bounds {
     // Passes n bounds. Returns how many of them the index lacked.
     int pass(int n)
     {
-        for (std::size_t passed = 0; n > 0; --n)
-            if (!take(passed))
-                break;
+        std::size_t passed = 0;
+        while (n > 0 && take(passed))
+            --n;
         return n;
     }
 };
 
-// An item's start and end: the changes after the first skip of changes,
-// which are taken with them.
+// An item's start and end: the changes after the first skip of them, which
+// are taken with them.
 struct Span {
     std::size_t from, to;
 };
-[[gnu::always_inline]] inline Span take_item(Mask &changes, std::size_t skip)
+[[gnu::always_inline]] inline Span take_item(Stretch &changes, std::size_t skip)
 {
     for (std::size_t i = 0; i < skip; ++i)
         changes &= changes - 1;
-    const std::size_t from = lowest_bit(changes);
+    const std::size_t from = first_bit(changes);
     changes &= changes - 1;
-    const std::size_t to = lowest_bit(changes);
+    const std::size_t to = first_bit(changes);
     changes &= changes - 1;
     return {from, to};
 }
@@ -167,29 +166,38 @@ struct Span {
 }
 
 // Fills row from the list from start to end, its blank included, when its
-// first stretch holds the list or the ends of its first five items; the
-// changes past the list's end are those of the tokens after it.
+// first item ends within 32 bytes of its start and its next four within 32
+// bytes of that, or the list does; the changes past the list's end are
+// those of the tokens after it.
 [[gnu::always_inline]] inline bool take_list(const View &view, SampleRow &row, std::size_t start, std::size_t end)
 {
-    const std::size_t size = end - start;
-    const Mask stops = view.stretch_at(start);
-    Mask changes = ((stops ^ (stops << 1 | 1)) & low_bits(first_stretch)) | ~low_bits(first_stretch);
-    const Span reading = take_item(changes, reading_start);
-    const Span quantity = take_item(changes, quantity_start - reading_start - 2);
-    if (size > first_stretch && quantity.to >= first_stretch)
+    const Stretch first = view.stops_at(start);
+    Stretch changes = first ^ (first << 1 | 1);
+    changes &= changes - 1;
+    const std::size_t first_end = first_bit(changes);
+    // Past the list's end, a list without items would take another's.
+    if (first_end >= std::min(stretch, end - start))
         return false;
-    const char *const list = view.bytes + start;
-    row.reading = reading.to < size ? to_padded_reading({list + reading.from, reading.to - reading.from}) : 0.0;
+    // The stops from the one that ends item 1, after a byte of it.
+    const std::size_t from = start + first_end, size = end - from;
+    const Stretch stops = view.stops_at(from);
+    changes = stops ^ stops << 1;
+    const Span reading = take_item(changes, reading_start - 1);
+    const Span quantity = take_item(changes, quantity_start - reading_start - 2);
+    if (size > stretch && quantity.to == stretch)
+        return false;
+    const char *const items = view.bytes + from;
+    row.reading = reading.to < size ? to_padded_reading({items + reading.from, reading.to - reading.from}) : 0.0;
     std::memset(row.quantity, 0, sizeof row.quantity);
     if (quantity.to < size)
-        put_name(row.quantity, {list + quantity.from, quantity.to - quantity.from});
+        put_name(row.quantity, {items + quantity.from, quantity.to - quantity.from});
     return true;
 }
 
 class ExportReader {
 public:
     ExportReader(std::FILE *in, std::size_t chunk)
-        : in_(in), chunk_(chunk), bounds_(chunk / block_size + 2), stops_(chunk / block_size + 3),
+        : in_(in), chunk_(chunk), bounds_(chunk / block_size + 3), stops_(chunk / block_size + 5),
           rows_(sample_count)
     {
     }
@@ -243,7 +251,7 @@ private:
             stops[k] = c.blanks | c.separators | rest;
         }
         if (checked)
-            stops[blocks_] = 0x5555555555555555;
+            stops[blocks_] = stops[blocks_ + 1] = static_cast<Mask>(0x5555555555555555);
         in_token_ = in_token;
         in_rest_ = in_rest;
         indexed_ = indexed;
@@ -260,23 +268,23 @@ private:
         return starts;
     }
 
+    View view() const { return {bytes(), reinterpret_cast<const unsigned char *>(stops_.data()), base_}; }
+
     // Stage 2: every bound of the index, in order, with the state that
     // outlives a chunk in locals here, which the stores of rows cannot touch.
     void walk()
     {
         Bounds bounds{bounds_.data(), bounds_.data() + blocks_, 0, base_ - block_size};
-        const View view{bytes(), reinterpret_cast<const unsigned char *>(stops_.data()), base_};
-        int to_list = bounds_to_list_;
+        const View view = this->view();
         std::size_t start = 0, end = 0;
         bool ended = true; // whether the last list's end is in the index
         if (in_list_) {
             ended = bounds.take(end);
             walk_list(ended ? end + 1 : indexed_);
         }
+        int to_list = ended ? bounds.pass(bounds_to_list_) : bounds_to_list_;
         SampleRow *row = next_row_, *rows_end = rows_end_;
         std::size_t rows = rows_;
-        if (ended)
-            to_list = bounds.pass(to_list);
         while (ended && to_list == 0 && bounds.take(start)) {
             if (row == rows_end) {
                 const std::span<SampleRow> slots = sample_rows.slots_from(rows);
@@ -316,16 +324,18 @@ private:
     // the index's end, and keeps its items as they end.
     void walk_list(std::size_t limit)
     {
-        const View view{bytes(), reinterpret_cast<const unsigned char *>(stops_.data()), base_};
         while (changes_ < changes_wanted && walked_ < limit) {
             const std::size_t bits = std::min(stretch, limit - walked_);
-            const Mask stops = view.stretch_at(walked_);
-            Mask changes = (stops ^ (stops << 1 | after_stop_)) & low_bits(bits);
+            const Stretch stops = view().stops_at(walked_);
+            Stretch changes = (stops ^ (stops << 1 | after_stop_)) & low_bits(bits);
             after_stop_ = shifted_down(stops, bits - 1) & 1;
             for (; changes != 0 && changes_ < changes_wanted; changes &= changes - 1)
-                change_[changes_++] = walked_ + lowest_bit(changes);
+                change_[changes_++] = walked_ + first_bit(changes);
             walked_ += bits;
         }
+        const auto item = [&](std::size_t k) {
+            return std::string_view(bytes() + change_[k], change_[k + 1] - change_[k]);
+        };
         if (kept_ <= reading_start && changes_ >= reading_start + 2) {
             row_->reading = to_padded_reading(item(reading_start));
             kept_ = reading_start + 2;
@@ -334,11 +344,6 @@ private:
             put_name(row_->quantity, item(quantity_start));
             kept_ = changes_wanted;
         }
-    }
-
-    std::string_view item(std::size_t start) const
-    {
-        return {bytes() + change_[start], change_[start + 1] - change_[start]};
     }
 
     // Makes room for a chunk after the bytes still needed: those not yet
@@ -396,7 +401,7 @@ private:
     SampleRow *row_ = nullptr, *next_row_ = nullptr, *rows_end_ = nullptr;
     std::size_t rows_;
     std::size_t walked_ = 0; // the list's bytes before it are walked
-    Mask after_stop_ = 1; // whether the byte before walked_ is a stop
+    Stretch after_stop_ = 1; // whether the byte before walked_ is a stop
     std::size_t changes_ = 0, change_[changes_wanted] = {};
     std::size_t kept_ = 0; // the changes whose items are kept
 };
