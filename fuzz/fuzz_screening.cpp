@@ -88,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (in == nullptr) // glibc takes no empty buffer
         return 0;
     // The first byte picks the chunk size: a small one, so that tokens cross
-    // chunk ends, or the default, with which rows are taken whole.
+    // chunk ends, or the default.
     const int read_error = data[0] < 128 ? read_samples(in, 1 + data[0] % 64u) : read_samples(in);
     check(read_error == 0, "memory reads without error");
     std::fclose(in);

@@ -32,7 +32,7 @@ inline __m128i blank_bytes(__m128i bytes)
     return _mm_or_si128(control, _mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')));
 }
 
-inline Mask mask_of(__m128i bytes, unsigned shift)
+inline Mask mask_of(__m128i bytes, std::size_t shift)
 {
     return Mask{static_cast<unsigned>(_mm_movemask_epi8(bytes))} << shift;
 }
@@ -41,13 +41,13 @@ inline __m128i load(const char *at) { return _mm_loadu_si128(reinterpret_cast<co
 
 [[gnu::always_inline]] inline Classes classify(const char *block)
 {
-    constexpr unsigned pieces = block_size / 16;
+    constexpr std::size_t pieces = block_size / 16;
     const __m128i comma = _mm_set1_epi8(export_format::separator), zero = _mm_setzero_si128();
     Classes classes{0, 0, 0};
     __m128i least = _mm_set1_epi8(-1);
 // Unrolled, so that each piece's masks go to their place by a fixed shift.
 #pragma GCC unroll 4
-    for (unsigned i = 0; i < pieces; ++i) {
+    for (std::size_t i = 0; i < pieces; ++i) {
         const __m128i bytes = load(block + 16 * i);
         classes.blanks |= mask_of(blank_bytes(bytes), 16 * i);
         classes.separators |= mask_of(_mm_cmpeq_epi8(bytes, comma), 16 * i);
@@ -58,7 +58,7 @@ inline __m128i load(const char *at) { return _mm_loadu_si128(reinterpret_cast<co
     static_assert(export_format::text_end == '\0');
     if (_mm_movemask_epi8(_mm_cmpeq_epi8(least, zero)) != 0)
 #pragma GCC unroll 4
-        for (unsigned i = 0; i < pieces; ++i)
+        for (std::size_t i = 0; i < pieces; ++i)
             classes.text_ends |= mask_of(_mm_cmpeq_epi8(load(block + 16 * i), zero), 16 * i);
     return classes;
 }

@@ -72,8 +72,8 @@ std::size_t first_bit(Bits mask)
 
 // Counting a list's changes from 0, item k starts at change 2k - 2 and ends
 // at change 2k - 1.
-constexpr std::size_t reading_start = 2 * (export_format::reading_item - 1);
-constexpr std::size_t quantity_start = 2 * (export_format::quantity_item - 1);
+constexpr std::size_t reading_start = 2 * std::size_t{export_format::reading_item - 1};
+constexpr std::size_t quantity_start = 2 * std::size_t{export_format::quantity_item - 1};
 constexpr std::size_t changes_wanted = quantity_start + 2;
 
 // The bounds from a list's end to the next list's start.

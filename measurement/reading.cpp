@@ -98,6 +98,23 @@ double round_binary(std::uint64_t mantissa, std::int64_t exponent, bool sticky)
     return std::bit_cast<double>(bits);
 }
 
+// The binary exponent of hex text whose digits end at its p, if s is one:
+// "p", an optional sign and decimal digits; 0 otherwise.
+std::int64_t binary_exponent(std::string_view s)
+{
+    if (s.size() < 2 || (s[0] != 'p' && s[0] != 'P'))
+        return 0;
+    std::size_t j = 1;
+    const bool negative = s[j] == '-';
+    j += s[j] == '-' || s[j] == '+';
+    // Past 2^30 every value is 0 or infinite, so larger ones need no digits.
+    constexpr std::int64_t limit = std::int64_t{1} << 30;
+    std::int64_t binary = 0;
+    for (; j < s.size() && is_digit(s[j]); ++j)
+        binary = std::min(binary * 10 + (s[j] - '0'), limit);
+    return negative ? -binary : binary;
+}
+
 // The magnitude of C99 hex text after its "0x": digits with an optional
 // point, then an optional binary exponent; 0 when no digit follows.
 double hex_magnitude(std::string_view s)
@@ -125,18 +142,7 @@ double hex_magnitude(std::string_view s)
     }
     if (!any_digit)
         return 0.0;
-    if (i + 1 < s.size() && (s[i] == 'p' || s[i] == 'P')) {
-        std::size_t j = i + 1;
-        const bool negative = s[j] == '-';
-        j += s[j] == '-' || s[j] == '+';
-        // Past 2^30 every value is 0 or infinite, so larger ones need no digits.
-        constexpr std::int64_t limit = std::int64_t{1} << 30;
-        std::int64_t binary = 0;
-        for (; j < s.size() && is_digit(s[j]); ++j)
-            binary = std::min(binary * 10 + (s[j] - '0'), limit);
-        exponent += negative ? -binary : binary;
-    }
-    return round_binary(mantissa, exponent, sticky);
+    return round_binary(mantissa, exponent + binary_exponent(s.substr(i)), sticky);
 }
 
 // Every other text. Apart from short_decimal, so that the common path keeps
