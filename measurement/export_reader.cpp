@@ -197,8 +197,7 @@ struct Span {
 class ExportReader {
 public:
     ExportReader(std::FILE *in, std::size_t chunk)
-        : in_(in), chunk_(chunk), bounds_(chunk / block_size + 3), stops_(chunk / block_size + 5),
-          rows_(sample_count)
+        : in_(in), chunk_(chunk), bounds_(chunk / block_size + 3), stops_(chunk / block_size + 5), rows_(sample_count)
     {
     }
 
