@@ -270,41 +270,41 @@ private:
     View view() const { return {bytes(), reinterpret_cast<const unsigned char *>(stops_.data()), base_}; }
 
     // Stage 2: every bound of the index, in order, with the state that
-    // outlives a chunk in locals here, which the stores of rows cannot touch.
+    // outlives a chunk in locals here, which the stores of rows cannot touch,
+    // and the places of bytes counted from the index's start.
     void walk()
     {
-        Bounds bounds{bounds_.data(), bounds_.data() + blocks_, 0, base_ - block_size};
-        const View view = this->view();
+        Bounds bounds{bounds_.data(), bounds_.data() + blocks_, 0, std::size_t{0} - block_size};
+        const View view{bytes() + base_, reinterpret_cast<const unsigned char *>(stops_.data()), 0};
         std::size_t start = 0, end = 0;
         bool ended = true; // whether the last list's end is in the index
         if (in_list_) {
             ended = bounds.take(end);
-            walk_list(ended ? end + 1 : indexed_);
+            walk_list(ended ? base_ + end + 1 : indexed_);
         }
         int to_list = ended ? bounds.pass(bounds_to_list_) : bounds_to_list_;
         SampleRow *row = next_row_, *rows_end = rows_end_;
-        std::size_t rows = rows_;
         while (ended && to_list == 0 && bounds.take(start)) {
             if (row == rows_end) {
-                const std::span<SampleRow> slots = sample_rows.slots_from(rows);
-                row = slots.data();
+                rows_ += static_cast<std::size_t>(row - counted_);
+                const std::span<SampleRow> slots = sample_rows.slots_from(rows_);
+                row = counted_ = slots.data();
                 rows_end = row + slots.size();
             }
-            ++rows;
             ended = bounds.take(end);
             // The blank that ends the list ends its last item.
             if (!ended || !take_list(view, *row, start, end + 1)) {
-                start_list(*row, start);
-                walk_list(ended ? end + 1 : indexed_);
+                start_list(*row, base_ + start);
+                walk_list(ended ? base_ + end + 1 : indexed_);
             }
             ++row;
             to_list = ended ? bounds.pass(between_lists) : between_lists;
         }
         in_list_ = !ended;
         bounds_to_list_ = to_list;
-        next_row_ = row;
+        rows_ += static_cast<std::size_t>(row - counted_);
+        next_row_ = counted_ = row;
         rows_end_ = rows_end;
-        rows_ = rows;
     }
 
     // Row, in its empty state, for the walk through its list from start.
@@ -398,6 +398,7 @@ private:
     int bounds_to_list_ = 2 * (export_format::header_tokens + export_format::list_token - 1);
     bool in_list_ = false;
     SampleRow *row_ = nullptr, *next_row_ = nullptr, *rows_end_ = nullptr;
+    SampleRow *counted_ = nullptr; // the place of row rows_
     std::size_t rows_;
     std::size_t walked_ = 0; // the list's bytes before it are walked
     Stretch after_stop_ = 1; // whether the byte before walked_ is a stop
