@@ -33,7 +33,7 @@ using block_classes::Mask;
 static_assert(std::endian::native == std::endian::little, "stops are read from the masks' bytes");
 
 #ifdef POWERSCREEN_CHECKED
-// The test build fills the buffer past what was read with bytes that change
+// The test build fills the blocks past what was read with bytes that change
 // any row they reach, and checks every shift by a number that varies.
 constexpr bool checked = true;
 #else
@@ -210,8 +210,9 @@ public:
             const std::size_t got = std::fread(bytes() + end_, 1, chunk_, in_);
             const int read_error = stream_error();
             end_ += got;
+            // A read past the input, of stale bytes, reaches these first.
             if (checked)
-                for (std::size_t i = end_; i < size_ + block_size; ++i)
+                for (std::size_t i = end_; i < std::min(size_, end_ + 4 * block_size) + block_size; ++i)
                     bytes()[i] = i % 2 != 0 ? ' ' : ',';
             std::size_t indexed = end_ - (end_ - indexed_) % block_size;
             if (got == 0) {
