@@ -53,7 +53,7 @@ void check_shift(std::size_t n, std::size_t width)
 // The n lowest bits, n up to a stretch's width.
 Stretch low_bits(std::size_t n)
 {
-    check_shift(n, 64);
+    check_shift(n, stretch + 1);
     return static_cast<Stretch>((std::uint64_t{1} << n) - 1);
 }
 
@@ -196,8 +196,11 @@ struct Span {
 
 class ExportReader {
 public:
+    // A round indexes a chunk, the bytes short of a block before it and a
+    // block of blanks at the input's end; the stops keep two words more for
+    // a stretch read past their last.
     ExportReader(std::FILE *in, std::size_t chunk)
-        : in_(in), chunk_(chunk), bounds_(chunk / block_size + 3), stops_(chunk / block_size + 5), rows_(sample_count)
+        : in_(in), chunk_(chunk), bounds_(chunk / block_size + 2), stops_(chunk / block_size + 4), rows_(sample_count)
     {
     }
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <span>
+#include <string>
 
 #include "config.hpp"
 #include "measurement/export_format.hpp"
@@ -95,9 +96,10 @@ void note_utf8_export(const std::vector<double> &P_list, std::FILE *err)
             if (has_name(row.quantity, utf8_active_power_name))
                 ++utf8_rows;
     });
+    // The count goes in as text: the C library of Windows 7 knows no %zu.
     if (utf8_rows != 0)
         std::fprintf(err,
-                     "powerscreen: no active-power rows in GBK, but %zu in UTF-8: the export was saved again as "
+                     "powerscreen: no active-power rows in GBK, but %s in UTF-8: the export was saved again as "
                      "\"CSV UTF-8\"\n",
-                     utf8_rows);
+                     std::to_string(utf8_rows).c_str());
 }
