@@ -15,8 +15,8 @@
 #include "reading.hpp"
 
 // The export is read a chunk at a time, in two stages. Stage 1 indexes each
-// block of the chunk in two masks: its bounds, the first byte of each token
-// and the blank after it, and its stops, the bytes that end a list's items:
+// block of the chunk in two masks: its bounds, the first byte of each token,
+// and its stops, the bytes that end a list's items:
 // blanks, commas and, from a zero byte to its token's end, the rest of its
 // text. One bit of each is carried from block to block. Stage 2 walks the
 // bounds once: past the tokens before each list, then through the list,
@@ -76,8 +76,9 @@ constexpr std::size_t reading_start = 2 * std::size_t{export_format::reading_ite
 constexpr std::size_t quantity_start = 2 * std::size_t{export_format::quantity_item - 1};
 constexpr std::size_t changes_wanted = quantity_start + 2;
 
-// The bounds from a list's end to the next list's start.
-constexpr int between_lists = 2 * (export_format::row_tokens - 1);
+// The token starts after the one that ends a list, before the next list's.
+static_assert(export_format::row_tokens >= 2, "a list ends where the next token starts");
+constexpr int between_lists = export_format::row_tokens - 2;
 
 // The bytes of the index and of its stops, for stage 2.
 struct View {
@@ -165,10 +166,10 @@ struct Span {
     }
 }
 
-// Fills row from the list from start to end, its blank included, when its
-// first item ends within 32 bytes of its start and its next four within 32
-// bytes of that, or the list does; the changes past the list's end are
-// those of the tokens after it.
+// Fills row from the list from start to end, the next token's start, when
+// its first item ends within 32 bytes of its start and its next four within
+// 32 bytes of that, or the list does; the changes from end on are those of
+// the tokens after it.
 [[gnu::always_inline]] inline bool take_list(const View &view, SampleRow &row, std::size_t start, std::size_t end)
 {
     const Stretch first = view.stops_at(start);
@@ -245,7 +246,7 @@ private:
         for (std::size_t k = 0; k < blocks_; ++k) {
             const block_classes::Classes c = block_classes::classify(from + k * block_size);
             const Mask tokens = ~c.blanks;
-            bounds[k] = tokens ^ (tokens << 1 | in_token);
+            bounds[k] = tokens & ~(tokens << 1 | in_token);
             in_token = tokens >> (block_size - 1);
             Mask rest = 0;
             if ((c.text_ends | in_rest) != 0) [[unlikely]]
@@ -280,11 +281,11 @@ private:
     {
         Bounds bounds{bounds_.data(), bounds_.data() + blocks_, 0, std::size_t{0} - block_size};
         const View view{bytes() + base_, reinterpret_cast<const unsigned char *>(stops_.data()), 0};
-        std::size_t start = 0, end = 0;
-        bool ended = true; // whether the last list's end is in the index
+        std::size_t start = 0, next = 0;
+        bool ended = true; // whether the token after the last list starts in the index
         if (in_list_) {
-            ended = bounds.take(end);
-            walk_list(ended ? base_ + end + 1 : indexed_);
+            ended = bounds.take(next);
+            walk_list(ended ? base_ + next : indexed_);
         }
         int to_list = ended ? bounds.pass(bounds_to_list_) : bounds_to_list_;
         SampleRow *row = next_row_, *rows_end = rows_end_;
@@ -295,11 +296,11 @@ private:
                 row = counted_ = slots.data();
                 rows_end = row + slots.size();
             }
-            ended = bounds.take(end);
-            // The blank that ends the list ends its last item.
-            if (!ended || !take_list(view, *row, start, end + 1)) {
+            // The list and the blanks after it end where the next token starts.
+            ended = bounds.take(next);
+            if (!ended || !take_list(view, *row, start, next)) {
                 start_list(*row, base_ + start);
-                walk_list(ended ? base_ + end + 1 : indexed_);
+                walk_list(ended ? base_ + next : indexed_);
             }
             ++row;
             to_list = ended ? bounds.pass(between_lists) : between_lists;
@@ -323,8 +324,8 @@ private:
         kept_ = 0;
     }
 
-    // Walks the list's stops up to limit, its end, its blank included, or
-    // the index's end, and keeps its items as they end.
+    // Walks the list's stops up to limit, the next token's start, or the
+    // index's end, and keeps its items as they end.
     void walk_list(std::size_t limit)
     {
         while (changes_ < changes_wanted && walked_ < limit) {
@@ -399,7 +400,7 @@ private:
 
     // Stage 2: the bounds before the next list, and where it stands in a
     // list that runs on past the index.
-    int bounds_to_list_ = 2 * (export_format::header_tokens + export_format::list_token - 1);
+    int bounds_to_list_ = export_format::header_tokens + export_format::list_token - 1;
     bool in_list_ = false;
     SampleRow *row_ = nullptr, *next_row_ = nullptr, *rows_end_ = nullptr;
     SampleRow *counted_ = nullptr; // the place of row rows_
