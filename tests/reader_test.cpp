@@ -268,7 +268,7 @@ TEST_F(Reader, ReadsListsOfEveryShape)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        const std::vector<Row> rows = {{0, "x"}, c.row};
+        const std::vector<Row> rows = {{0, "x"}, c.row, {9, "y"}};
         // The list's start at each offset modulo 64, right after the first
         // row's line end and after up to 15 blanks more, which move it within
         // the block that the reader looks for it in.
@@ -277,7 +277,9 @@ TEST_F(Reader, ReadsListsOfEveryShape)
                 const std::size_t blanks = offset % (most_blanks + 1), length = offset - blanks;
                 const std::string first = "h\r\nd t,0,u,v,x" + (length == 0 ? "" : "," + std::string(length - 1, 'p')) +
                                           "\r\n" + std::string(blanks, ' ');
-                const std::string bytes = first + c.pair + "\r\n" + std::string(80, ' ');
+                // A row after it, so that the list ends where a token starts,
+                // behind more blanks than a stretch holds.
+                const std::string bytes = first + c.pair + "\r\n" + std::string(40, ' ') + "e t,9,u,v,y\r\n";
                 const std::size_t list_start = first.size() + c.pair.find_first_of(" \t") + 1;
                 SCOPED_TRACE("the list at byte " + std::to_string(list_start));
                 ASSERT_EQ(plain_rows(bytes), rows) << "the plain reader";
