@@ -16,16 +16,16 @@
 
 // The export is read a chunk at a time, in two stages. Stage 1 indexes each
 // block of the chunk in two masks: its bounds, the first byte of each token,
-// and its stops, the bytes that end a list's items:
-// blanks, commas and, from a zero byte to its token's end, the rest of its
-// text. One bit of each is carried from block to block. Stage 2 walks the
-// bounds once: past the tokens before each list, then through the list,
-// whose non-empty items start and end where its stops change from stop to
-// other byte and back, 32 bytes at a time; items 2 and 5 are kept as they
-// end. Most lists are taken in two such steps, from their start and from
-// the end of their first item. At a chunk's end the walk holds over only
-// the item that it keeps and is in the middle of, so a long token costs no
-// memory.
+// and its stops, the bytes that end a list's items: blanks, commas and, from
+// a zero byte to its token's end, the rest of its text. One bit of each is
+// carried from block to block. Stage 2 walks the bounds once: past the tokens
+// before each list, then through the list, which ends where the next token
+// starts, and whose non-empty items start and end where its stops change
+// from stop to other byte and back, 32 bytes at a time; items 2 and 5 are
+// kept as they end. Most lists are taken in two such steps, from their start
+// and from the end of their first item. At a chunk's end the walk holds over
+// only the item that it keeps and is in the middle of, so a long token costs
+// no memory.
 namespace {
 
 using block_classes::block_size;
