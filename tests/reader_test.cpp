@@ -1,9 +1,12 @@
+#include <algorithm>
 #include <bit>
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <random>
 #include <string>
 #include <vector>
@@ -17,6 +20,24 @@
 #include "measurement/reading.hpp"
 #include "meter_shapes.hpp"
 #include "plain_reader.hpp"
+
+// The largest allocation since a test set this to 0: what the reader's
+// buffer grows to while it reads. Out of line, so that the compiler pairs
+// no new with a free.
+static std::size_t largest_allocation = 0;
+
+[[gnu::noinline]] void *operator new(std::size_t size)
+{
+    largest_allocation = std::max(largest_allocation, size);
+    if (void *p = std::malloc(size != 0 ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+[[gnu::noinline]] void *operator new[](std::size_t size) { return operator new(size); }
+[[gnu::noinline]] void operator delete(void *p) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete[](void *p) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void *p, std::size_t) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete[](void *p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -347,7 +368,8 @@ TEST_F(Reader, ReadsEveryMeterShapeBehindHeadersOfEveryLength)
 }
 
 // Tokens of 8 MiB, read 4 KiB at a time: the rows around them come out
-// whole, however long the reader must carry an item or skip a token.
+// whole, however long the reader must carry an item or skip a token, and
+// only an item that a row keeps is held in memory.
 TEST_F(Reader, ReadsRowsAroundTokensOfMegabytes)
 {
     constexpr std::size_t long_run = std::size_t{8} << 20;
@@ -357,16 +379,18 @@ TEST_F(Reader, ReadsRowsAroundTokensOfMegabytes)
         const char *what;
         std::string before, repeated, after; // the export: repeated runs to 8 MiB
         std::vector<Row> rows;
+        bool kept; // the run is the reading or the quantity, held whole
     } cases[] = {
-        {"a header", "", "h", "\r\n" + row1 + "\r\n" + row2, two_rows},
-        {"a row's first token", "h\r\n", "d", " t,1,u,v," + P + "\r\n" + row2, two_rows},
-        {"a reading's leading zeros", "h\r\nd t,", "0", "1,u,v," + P + "\r\n" + row2, two_rows},
-        {"a quantity", "h\r\nd t,1,u,v,", "q", "\r\n" + row2, {{1, std::string(29, 'q')}, {2, P}}},
-        {"a tail of one item", "h\r\n" + row1 + ",", "z", "\r\n" + row2, two_rows},
-        {"a tail of many items", "h\r\n" + row1, ",z", "\r\n" + row2, two_rows},
-        {"a tail of separators", "h\r\n" + row1, ",", "\r\n" + row2, two_rows},
-        {"a tail after a zero byte", "h\r\n" + row1 + std::string(1, '\0'), "z,", "\r\n" + row2, two_rows},
-        {"blanks between rows", "h\r\n" + row1, " \r\n\t", row2, two_rows},
+        {"a header", "", "h", "\r\n" + row1 + "\r\n" + row2, two_rows, false},
+        {"a row's first token", "h\r\n", "d", " t,1,u,v," + P + "\r\n" + row2, two_rows, false},
+        {"a long first item", "h\r\nd ", "t", ",1,u,v," + P + "\r\n" + row2, two_rows, false},
+        {"a reading's leading zeros", "h\r\nd t,", "0", "1,u,v," + P + "\r\n" + row2, two_rows, true},
+        {"a quantity", "h\r\nd t,1,u,v,", "q", "\r\n" + row2, {{1, std::string(29, 'q')}, {2, P}}, true},
+        {"a tail of one item", "h\r\n" + row1 + ",", "z", "\r\n" + row2, two_rows, false},
+        {"a tail of many items", "h\r\n" + row1, ",z", "\r\n" + row2, two_rows, false},
+        {"a tail of separators", "h\r\n" + row1, ",", "\r\n" + row2, two_rows, false},
+        {"a tail after a zero byte", "h\r\n" + row1 + std::string(1, '\0'), "z,", "\r\n" + row2, two_rows, false},
+        {"blanks between rows", "h\r\n" + row1, " \r\n\t", row2, two_rows, false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -375,8 +399,14 @@ TEST_F(Reader, ReadsRowsAroundTokensOfMegabytes)
         while (bytes.size() < c.before.size() + long_run)
             bytes += c.repeated;
         bytes += c.after;
-        const std::vector<Row> got = read(bytes, 4096);
+        ScratchExport file(bytes);
+        sample_rows.slot(0); // the table's first segment, before the count
+        largest_allocation = 0;
+        const std::vector<Row> got = file.rows(4096);
         EXPECT_EQ(got, c.rows) << first_difference(got, c.rows);
+        if (!c.kept) {
+            EXPECT_LT(largest_allocation, std::size_t{64} << 10) << "bytes held for a run that no row keeps";
+        }
     }
 }
 
