@@ -89,8 +89,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         return 0;
     // The first byte picks the chunk size: a small one, so that tokens cross
     // chunk ends, or the default.
-    const int read_error = data[0] < 128 ? read_samples(in, 1 + data[0] % 64u) : read_samples(in);
-    check(read_error == 0, "memory reads without error");
+    const Load load = data[0] < 128 ? read_samples(in, 1 + data[0] % 64u) : read_samples(in);
+    check(!load.error, "memory reads without error");
+    check(load.start == std::string_view(reinterpret_cast<const char *>(data), std::min(size, kept_start)),
+          "the load keeps the export's first bytes");
     std::fclose(in);
 
     char *report_bytes = nullptr;
@@ -105,7 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         select_active_power(P_list, report);
         classify(P_list, WT);
         print_flags(WT, report);
-        check(report.close() == 0, "the report is written");
+        check(!report.close(), "the report is written");
     }
     std::fclose(out);
     const std::string text(report_bytes, report_size);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -11,7 +10,7 @@
 
 #include "block_classes.hpp"
 #include "export_format.hpp"
-#include "platform/stream_error.hpp"
+#include "platform/system_error.hpp"
 #include "reading.hpp"
 
 // The export is read a chunk at a time, in two stages. Stage 1 indexes each
@@ -205,14 +204,17 @@ public:
     {
     }
 
-    // Reads to the end of the input. Returns 0, or the errno value of a
-    // read error.
-    int read()
+    // Reads to the end of the input, or to a read error.
+    Load read()
     {
+        Load load{true, {}, {}};
         for (bool last = false; !last;) {
             make_room();
+            clear_system_error();
             const std::size_t got = std::fread(bytes() + end_, 1, chunk_, in_);
-            const int read_error = stream_error();
+            const SystemError read_error = last_system_error();
+            if (load.start.size() < kept_start)
+                load.start.append(bytes() + end_, std::min(got, kept_start - load.start.size()));
             end_ += got;
             // A read past the input, of stale bytes, reaches these first.
             if (checked)
@@ -220,8 +222,10 @@ public:
                     bytes()[i] = i % 2 != 0 ? ' ' : ',';
             std::size_t indexed = end_ - (end_ - indexed_) % block_size;
             if (got == 0) {
-                if (std::ferror(in_))
-                    return read_error;
+                if (std::ferror(in_)) {
+                    load.error = read_error;
+                    return load;
+                }
                 // Blanks after the input end its last token.
                 indexed += block_size;
                 std::memset(bytes() + end_, ' ', indexed - end_);
@@ -231,7 +235,7 @@ public:
             walk();
             sample_count = rows_;
         }
-        return 0;
+        return load;
     }
 
 private:
@@ -413,12 +417,13 @@ private:
 
 } // namespace
 
-int read_samples(std::FILE *in, std::size_t chunk) { return ExportReader(in, chunk).read(); }
+Load read_samples(std::FILE *in, std::size_t chunk) { return ExportReader(in, chunk).read(); }
 
-int load_samples(const char *path)
+Load load_samples(const char *path)
 {
+    clear_system_error();
     const std::unique_ptr<std::FILE, int (*)(std::FILE *)> in(std::fopen(path, "rb"), std::fclose);
     if (in == nullptr)
-        return errno != 0 ? errno : EIO;
+        return {false, last_system_error(), {}};
     return read_samples(in.get());
 }

@@ -9,5 +9,5 @@
 inline constexpr std::size_t default_chunk = std::size_t{1} << 18;
 
 // Appends one row per token pair after the header token of in, reading it
-// chunk bytes at a time. Returns 0, or the errno value of a read error.
-int read_samples(std::FILE *in, std::size_t chunk = default_chunk);
+// chunk bytes at a time.
+Load read_samples(std::FILE *in, std::size_t chunk = default_chunk);

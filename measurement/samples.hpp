@@ -4,9 +4,11 @@
 #include <cstddef>
 #include <memory>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "export_format.hpp"
+#include "platform/system_error.hpp"
 
 // One data entry of the export.
 struct SampleRow {
@@ -60,6 +62,16 @@ private:
 extern SampleTable sample_rows;
 extern std::size_t sample_count;
 
-// Appends one row per token pair of the export at path. Returns 0, or the
-// errno value of the failure to open or read it.
-int load_samples(const char *path);
+// The most bytes of the export's start that a load keeps: enough for the
+// signature of any file format that an export can be taken for.
+inline constexpr std::size_t kept_start = 8;
+
+// How a load of the export went.
+struct Load {
+    bool opened; // whether the file opened
+    SystemError error; // why the open or a read failed; none when it was read to its end
+    std::string start; // the file's first bytes, up to kept_start
+};
+
+// Appends one row per token pair of the export at path.
+Load load_samples(const char *path);

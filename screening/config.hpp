@@ -1,9 +1,28 @@
 #pragma once
 
+#include <array>
 #include <string_view>
 
-// The export that the meter software writes.
+// The export that the meter software writes, its folder and its name.
 inline constexpr std::string_view input_path = "C:\\Users\\Zemlor\\Desktop\\s1.csv";
+inline constexpr std::string_view input_folder = input_path.substr(0, input_path.rfind('\\'));
+inline constexpr std::string_view input_name = input_path.substr(input_path.rfind('\\') + 1);
+
+// The account folder that holds input_folder, and the OneDrive folders in
+// it that may keep the Desktop: "OneDrive", and "OneDrive - <organisation>"
+// of a work account, with its Desktop under either name that OneDrive gives it.
+inline constexpr std::string_view account_folder = input_folder.substr(0, input_folder.rfind('\\'));
+inline constexpr std::string_view onedrive_folder = "OneDrive";
+inline constexpr std::string_view work_onedrive_prefix = "OneDrive - ";
+inline constexpr std::array<std::string_view, 2> onedrive_desktops = {"Desktop", "\xE6\xA1\x8C\xE9\x9D\xA2"}; // 桌面
+
+// Names that an export meant as input_name gets in input_folder: with an
+// extension that Explorer hid, or none; and as an Excel workbook.
+inline constexpr std::array<std::string_view, 4> text_names = {"s1.csv.csv", "s1.csv.txt", "s1.txt", "s1"};
+inline constexpr std::array<std::string_view, 2> workbook_names = {"s1.xlsx", "s1.xls"};
+
+// The first bytes of an Excel workbook: .xlsx (a ZIP) and .xls.
+inline constexpr std::array<std::string_view, 2> workbook_signatures = {"PK\x03\x04", "\xD0\xCF\x11\xE0"};
 
 // "有功功率" (active power) in GBK.
 inline constexpr char active_power_name[] = "\xD3\xD0\xB9\xA6\xB9\xA6\xC2\xCA";
@@ -14,3 +33,6 @@ inline constexpr char utf8_active_power_name[] = "\xE6\x9C\x89\xE5\x8A\x9F\xE5\x
 
 // Readings strictly above this many kW are flagged.
 inline constexpr double threshold = 190.0;
+
+// The most quantities that a note on an empty report names.
+inline constexpr std::size_t names_shown = 3;

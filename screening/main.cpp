@@ -1,14 +1,16 @@
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <new>
 #include <string>
 #include <string_view>
 
 #include "config.hpp"
+#include "explain.hpp"
 #include "measurement/samples.hpp"
+#include "messages.hpp"
 #include "passes.hpp"
 #include "platform/host_path.hpp"
+#include "platform/message_output.hpp"
 
 namespace {
 
@@ -20,9 +22,13 @@ int finish(int status)
     return status;
 }
 
-int fail(std::string_view what, const char *reason)
+void tell(std::string_view text) { write_message(stderr, "powerscreen: " + std::string(text)); }
+
+int fail(std::string_view what, SystemError error, const std::vector<std::string> &hints = {})
 {
-    std::fprintf(stderr, "powerscreen: %.*s: %s\n", static_cast<int>(what.size()), what.data(), reason);
+    tell(std::string(what) + ": " + reason_text(error));
+    for (const std::string &hint : hints)
+        write_message(stderr, hint);
     return finish(EXIT_FAILURE);
 }
 
@@ -30,12 +36,15 @@ int fail(std::string_view what, const char *reason)
 
 // Prints the active-power readings of the export, then a flag per reading
 // that tells whether it is above the threshold, with all the memory of the
-// run taken before its first line.
+// run taken before its first line; after an empty report, says why.
 int main()
 try {
+    const Language language = user_language();
     const std::string filename = host_path(input_path);
-    if (const int error = load_samples(filename.c_str()))
-        return fail(filename, std::strerror(error));
+    const Load load = load_samples(filename.c_str());
+    if (load.error)
+        return fail(filename, load.error,
+                    load.opened ? std::vector<std::string>{} : open_failure_hints(load.error, language));
 
     std::vector<double> P_list;
     std::vector<std::int32_t> WT;
@@ -46,11 +55,12 @@ try {
     classify(P_list, WT);
     print_flags(WT, report);
 
-    if (const int error = report.close())
-        return fail("write error", std::strerror(error));
-    note_utf8_export(P_list, stderr);
+    if (const SystemError error = report.close())
+        return fail(say(Message::write_error, language), error);
+    if (const std::string note = empty_report_note(P_list, load.start, language); !note.empty())
+        tell(note);
     return finish(EXIT_SUCCESS);
 } catch (const std::bad_alloc &) {
-    std::fputs("powerscreen: out of memory\n", stderr);
+    tell(say(Message::out_of_memory, user_language()));
     return finish(EXIT_FAILURE);
 }

@@ -84,22 +84,3 @@ void classify(const std::vector<double> &P_list, std::vector<std::int32_t> &WT)
 }
 
 void print_flags(const std::vector<std::int32_t> &WT, Report &report) { report.flags(WT); }
-
-void note_utf8_export(const std::vector<double> &P_list, std::FILE *err)
-{
-    // A selected row shows a GBK export: the rows are not looked at again.
-    if (!P_list.empty())
-        return;
-    std::size_t utf8_rows = 0;
-    sample_rows.for_each_segment(sample_count, [&](std::span<const SampleRow> rows) {
-        for (const SampleRow &row : rows)
-            if (has_name(row.quantity, utf8_active_power_name))
-                ++utf8_rows;
-    });
-    // The count goes in as text: the C library of Windows 7 knows no %zu.
-    if (utf8_rows != 0)
-        std::fprintf(err,
-                     "powerscreen: no active-power rows in GBK, but %s in UTF-8: the export was saved again as "
-                     "\"CSV UTF-8\"\n",
-                     std::to_string(utf8_rows).c_str());
-}

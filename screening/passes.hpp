@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <vector>
 
 #include "report.hpp"
@@ -25,8 +24,3 @@ void classify(const std::vector<double> &P_list, std::vector<std::int32_t> &WT);
 
 // Reports every flag.
 void print_flags(const std::vector<std::int32_t> &WT, Report &report);
-
-// When P_list is empty, says on err how many rows name active power in
-// UTF-8, if any: the bytes of an export saved again as "CSV UTF-8". With a
-// row selected it looks at nothing. Call it after the report is closed.
-void note_utf8_export(const std::vector<double> &P_list, std::FILE *err);

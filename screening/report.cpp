@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "platform/raw_output.hpp"
-#include "platform/stream_error.hpp"
+#include "platform/system_error.hpp"
 
 namespace {
 
@@ -168,11 +168,12 @@ char *Report::put_other_flag(char *out, std::int32_t value)
     return put_line_end(out);
 }
 
-int Report::close()
+SystemError Report::close()
 {
     flush();
-    if (std::fflush(out_) != 0 && error_ == 0)
-        error_ = stream_error();
+    clear_system_error();
+    if (std::fflush(out_) != 0 && !error_)
+        error_ = last_system_error();
     return error_;
 }
 
@@ -186,7 +187,10 @@ char *Report::write_buffer(char *out)
 void Report::flush()
 {
     // After a failed write nothing more is written.
-    if (error_ == 0 && std::fwrite(buf_, 1, used_, out_) != used_)
-        error_ = stream_error();
+    if (!error_) {
+        clear_system_error();
+        if (std::fwrite(buf_, 1, used_, out_) != used_)
+            error_ = last_system_error();
+    }
     used_ = 0;
 }

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <span>
 
+#include "platform/system_error.hpp"
+
 // The console report, written through one buffer, each fill of which goes
 // out in one write, with the host's line ends. For a character device the
 // buffer is cut to the size that one write to it may carry.
@@ -21,9 +23,9 @@ public:
     void readings(std::span<const double> values);
     // One line for each value, as printf("%d \n") writes it to a text stream.
     void flags(std::span<const std::int32_t> values);
-    // Writes out what is buffered. Returns 0, or the errno value of the
-    // first failed write.
-    int close();
+    // Writes out what is buffered. Returns the failure of the first write
+    // that failed; none when all went out.
+    SystemError close();
 
 private:
     // Room for the longest line: 309 digits, sign, point, six decimals.
@@ -43,5 +45,5 @@ private:
     std::size_t capacity_; // of buf_, for this out_
     char buf_[buffer_size];
     std::size_t used_ = 0;
-    int error_ = 0;
+    SystemError error_;
 };

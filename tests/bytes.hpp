@@ -11,10 +11,12 @@
 #endif
 
 // GBK names as the meter software writes them: 有功功率 (active power),
-// 无功功率 (reactive power) and 电压 (voltage); and 有功功率 in UTF-8.
+// 无功功率 (reactive power), 电压 (voltage) and 电流 (current); and 有功功率
+// in UTF-8.
 inline const std::string gbk_active_power = "\xD3\xD0\xB9\xA6\xB9\xA6\xC2\xCA";
 inline const std::string gbk_reactive_power = "\xCE\xDE\xB9\xA6\xB9\xA6\xC2\xCA";
 inline const std::string gbk_voltage = "\xB5\xE7\xD1\xB9";
+inline const std::string gbk_current = "\xB5\xE7\xC1\xF7";
 inline const std::string utf8_active_power = "\xE6\x9C\x89\xE5\x8A\x9F\xE5\x8A\x9F\xE7\x8E\x87";
 
 // Shows bytes so that a mismatch can be read.

@@ -58,7 +58,7 @@ void reset_table()
 // An export in a scratch file, written once and read at any chunk size.
 class ScratchExport {
 public:
-    explicit ScratchExport(const std::string &bytes) : file_(scratch_file())
+    explicit ScratchExport(const std::string &bytes) : file_(scratch_file()), bytes_(bytes)
     {
         std::fwrite(bytes.data(), 1, bytes.size(), file_);
     }
@@ -78,7 +78,9 @@ public:
         }
         sample_count = 0;
         std::rewind(file_);
-        EXPECT_EQ(read_samples(file_, chunk), 0);
+        const Load load = read_samples(file_, chunk);
+        EXPECT_FALSE(load.error);
+        EXPECT_EQ(load.start, bytes_.substr(0, kept_start)) << "the export's start";
         std::vector<Row> rows;
         rows.reserve(sample_count);
         for (std::size_t i = 0; i < sample_count; ++i)
@@ -88,6 +90,7 @@ public:
 
 private:
     std::FILE *file_;
+    std::string bytes_;
 };
 
 // Where got first differs from expected, shown for a failure message.
@@ -469,11 +472,17 @@ TEST_F(Reader, KeepsEveryRowPastTheTablesSegments)
 
 TEST_F(Reader, ReportsWhyTheFileCouldNotBeRead)
 {
-    EXPECT_EQ(load_samples("no/such/export.csv"), ENOENT);
+    const Load missing = load_samples("no/such/export.csv");
+    EXPECT_FALSE(missing.opened);
+    EXPECT_EQ(missing.error.number, ENOENT);
+    const Load directory = load_samples(".");
 #ifdef _WIN32
-    EXPECT_EQ(load_samples("."), EACCES) << "a directory does not open";
+    EXPECT_FALSE(directory.opened) << "a directory does not open";
+    EXPECT_EQ(directory.error.number, EACCES);
+    EXPECT_EQ(directory.error.win32, 5U) << "ERROR_ACCESS_DENIED";
 #else
-    EXPECT_EQ(load_samples("."), EISDIR) << "a directory opens, and its read fails";
+    EXPECT_TRUE(directory.opened) << "a directory opens, and its read fails";
+    EXPECT_EQ(directory.error.number, EISDIR);
 #endif
     EXPECT_EQ(sample_count, 0u);
 }

@@ -31,14 +31,14 @@ int main(int argc, char **argv)
     std::size_t readings = 0;
     for (const fs::path &input : inputs) {
         sample_count = 0;
-        const int error = load_samples(input.string().c_str());
+        const SystemError error = load_samples(input.string().c_str()).error;
         const std::string output = (fs::path(argv[2]) / input.filename()).string();
         std::FILE *out = std::fopen(output.c_str(), "wb");
         if (out == nullptr) {
             std::fprintf(stderr, "replay: %s: %s\n", output.c_str(), std::strerror(errno));
             return 1;
         }
-        if (error != 0) {
+        if (error) {
             std::fprintf(out, "read error\n");
         } else {
             std::vector<double> P_list;
@@ -50,7 +50,7 @@ int main(int argc, char **argv)
             classify(P_list, WT);
             print_flags(WT, report);
             readings += P_list.size();
-            if (report.close() != 0) {
+            if (report.close()) {
                 std::fprintf(stderr, "replay: %s: write error\n", output.c_str());
                 return 1;
             }

@@ -23,6 +23,7 @@
 #include "measurement/samples.hpp"
 #include "platform/raw_output.hpp"
 #include "same_text.hpp"
+#include "screening/explain.hpp"
 #include "screening/passes.hpp"
 
 namespace {
@@ -42,13 +43,14 @@ std::string read_back(std::FILE *file)
     return bytes;
 }
 
-// What a run on these rows writes: the report of the four passes, and the
-// note on stderr after it.
+// What a run on these rows, from an export that starts with start, writes:
+// the report of the four passes, and the note on stderr after it.
 struct Screened {
     std::string report, note;
 };
 
-Screened screen_and_note(const std::vector<Input> &rows)
+Screened screen_and_note(const std::vector<Input> &rows, std::string_view start = "h",
+                         Language language = Language::english)
 {
     sample_rows = SampleTable{};
     sample_count = 0;
@@ -58,7 +60,7 @@ Screened screen_and_note(const std::vector<Input> &rows)
         std::memcpy(row.quantity, in.quantity.data(), in.quantity.size());
         sample_rows.slot(sample_count++) = row;
     }
-    std::FILE *out = scratch_file(), *err = scratch_file();
+    std::FILE *out = scratch_file();
     std::vector<double> P_list;
     std::vector<std::int32_t> WT;
     reserve_for_rows(P_list, WT);
@@ -67,12 +69,12 @@ Screened screen_and_note(const std::vector<Input> &rows)
     select_active_power(P_list, report);
     classify(P_list, WT);
     print_flags(WT, report);
-    EXPECT_EQ(report.close(), 0);
-    note_utf8_export(P_list, err);
+    EXPECT_FALSE(report.close());
+    const std::string note = empty_report_note(P_list, start, language);
 #ifdef _WIN32
-    return {from_crlf(read_back(out)), read_back(err)}; // err is a binary file: LF
+    return {from_crlf(read_back(out)), note};
 #else
-    return {read_back(out), read_back(err)};
+    return {read_back(out), note};
 #endif
 }
 
@@ -107,28 +109,56 @@ TEST(Screening, SelectsActivePowerAndFlagsAboveTheThreshold)
     }
 }
 
-TEST(Screening, CountsUtf8ActivePowerWhenNoRowIsSelected)
+TEST(Screening, SaysWhyAReportIsEmpty)
 {
-    const auto note = [](std::size_t rows) {
-        return "powerscreen: no active-power rows in GBK, but " + std::to_string(rows) +
-               " in UTF-8: the export was saved again as \"CSV UTF-8\"\n";
+    const auto utf8_note = [](std::size_t rows) {
+        return "no active-power rows in GBK, but " + std::to_string(rows) +
+               " in UTF-8: the export was saved again as \"CSV UTF-8\"";
     };
-    const std::string U = utf8_active_power;
+    const std::string U = utf8_active_power, V = gbk_voltage, I = gbk_current;
     const std::vector<Input> past_segments(generated::past_two_segments, {200, U});
     const struct {
         const char *what;
+        std::string start;
         std::vector<Input> rows;
-        std::string note;
+        std::string english, chinese;
     } cases[] = {
-        {"UTF-8 rows", {{185.5, U}, {300, gbk_reactive_power}, {200, U}}, note(2)},
-        {"a GBK row selected", {{200, U}, {150, P}, {200, U}}, ""},
-        {"other texts", {{200, U + "x"}, {200, U.substr(0, 9)}, {200, "x" + U}, {200, ""}}, ""},
-        {"past the table's segments", past_segments, note(generated::past_two_segments)},
-        {"nothing at all", {}, ""},
+        {"a row selected", "h", {{200, U}, {150, P}, {200, V}}, "", ""},
+        {"no rows", "h", {}, "the export holds no rows", "导出文件中没有数据行"},
+        {"an .xlsx workbook",
+         "PK\x03\x04\x14\x00\x06\x00",
+         {{0, ""}, {0, V}},
+         "the export is an Excel workbook, not CSV: open it in Excel and save it as \"CSV (Comma delimited)\"",
+         "导出文件是 Excel 工作簿，不是 CSV 文件：请在 Excel 中打开它，另存为“CSV(逗号分隔)”"},
+        {"an .xls workbook",
+         "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1",
+         {},
+         "the export is an Excel workbook, not CSV: open it in Excel and save it as \"CSV (Comma delimited)\"",
+         "导出文件是 Excel 工作簿，不是 CSV 文件：请在 Excel 中打开它，另存为“CSV(逗号分隔)”"},
+        {"UTF-8 rows",
+         "h",
+         {{185.5, U}, {300, gbk_reactive_power}, {200, U}},
+         utf8_note(2),
+         "没有以 GBK 编码写着“有功功率”的行，但有 2 行以 UTF-8 编码写着：导出文件被另存为了“CSV UTF-8(逗号分隔)”"},
+        {"UTF-8 rows past the table's segments", "h", past_segments, utf8_note(generated::past_two_segments),
+         "没有以 GBK 编码写着“有功功率”的行，但有 " + std::to_string(generated::past_two_segments) +
+             " 行以 UTF-8 编码写着：导出文件被另存为了“CSV UTF-8(逗号分隔)”"},
+        {"other names, the first of equals first",
+         "h",
+         {{1, "P"}, {1, V}, {1, I}, {1, V}, {1, "\xD7\xDC" + P}, {1, I}, {1, "P"}, {1, V}},
+         "none of the 8 rows is active power (有功功率); the most common quantities: 电压 (3), P (2), 电流 (2)",
+         "8 行中没有“有功功率”的行；最多的量是：电压（3 行）、P（2 行）、电流（2 行）"},
+        {"names that are not GBK text, and none",
+         "h",
+         {{1, ""}, {1, "k\x80\xB5\x01\xFF"}, {1, ""}, {1, P.substr(0, 3)}},
+         "none of the 4 rows is active power (有功功率); the most common quantities: (empty) (2), "
+         "k\\x80\\xB5\\x01\\xFF (1), 有\\xB9 (1)",
+         "4 行中没有“有功功率”的行；最多的量是：（空）（2 行）、k\\x80\\xB5\\x01\\xFF（1 行）、有\\xB9（1 行）"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(screen_and_note(c.rows).note, c.note);
+        EXPECT_EQ(screen_and_note(c.rows, c.start, Language::english).note, c.english);
+        EXPECT_EQ(screen_and_note(c.rows, c.start, Language::chinese).note, c.chinese);
     }
 }
 
@@ -204,7 +234,7 @@ TEST(Screening, KeepsTheLongestLinesWholeAtTheBufferEdge)
         reading(report, longest_below_1e9);
         report.flags(std::array<std::int32_t, 1>{1});
         wanted += "1 " + std::string(line_end);
-        ASSERT_EQ(report.close(), 0);
+        ASSERT_FALSE(report.close());
     }
     EXPECT_TRUE(same_text(read_back(out), wanted));
 }
@@ -236,7 +266,7 @@ TEST(Screening, PrintsGeneratedReadingsAsPrintfDoes)
     report.readings(values);
     for (const double value : values)
         expected += lf(value) + "\n";
-    ASSERT_EQ(report.close(), 0);
+    ASSERT_FALSE(report.close());
     EXPECT_TRUE(same_text(read_back(out), expected));
 }
 
@@ -250,7 +280,7 @@ TEST(Screening, TellsAFailedWrite)
     Report report(full);
     for (int i = 0; i < 100000; ++i)
         report.readings(std::array{double(i)});
-    EXPECT_EQ(report.close(), ENOSPC);
+    EXPECT_EQ(report.close().number, ENOSPC);
     std::fclose(full);
 }
 

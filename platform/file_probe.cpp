@@ -1,0 +1,81 @@
+#include "file_probe.hpp"
+
+#include <algorithm>
+
+#ifdef _WIN32
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
+#include <shlobj.h>
+
+#include "wide_text.hpp"
+#else
+#include <dirent.h>
+#include <sys/stat.h>
+#endif
+
+namespace {
+
+#ifdef _WIN32
+// The attributes of path, or INVALID_FILE_ATTRIBUTES.
+DWORD attributes(const std::string &path) { return GetFileAttributesW(to_wide(path).c_str()); }
+#endif
+
+} // namespace
+
+bool is_file(const std::string &path)
+{
+#ifdef _WIN32
+    const DWORD found = attributes(path);
+    return found != INVALID_FILE_ATTRIBUTES && (found & FILE_ATTRIBUTE_DIRECTORY) == 0;
+#else
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+#endif
+}
+
+bool is_folder(const std::string &path)
+{
+#ifdef _WIN32
+    const DWORD found = attributes(path);
+    return found != INVALID_FILE_ATTRIBUTES && (found & FILE_ATTRIBUTE_DIRECTORY) != 0;
+#else
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+#endif
+}
+
+std::vector<std::string> names_starting_with(const std::string &folder, std::string_view prefix)
+{
+    std::vector<std::string> names;
+#ifdef _WIN32
+    WIN32_FIND_DATAW entry;
+    const HANDLE find = FindFirstFileW(to_wide(folder + "\\" + std::string(prefix) + "*").c_str(), &entry);
+    if (find == INVALID_HANDLE_VALUE)
+        return names;
+    do
+        names.push_back(to_utf8(entry.cFileName));
+    while (FindNextFileW(find, &entry));
+    FindClose(find);
+#else
+    DIR *dir = opendir(folder.c_str());
+    if (dir == nullptr)
+        return names;
+    while (const dirent *entry = readdir(dir))
+        if (std::string_view(entry->d_name).starts_with(prefix))
+            names.emplace_back(entry->d_name);
+    closedir(dir);
+#endif
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string own_desktop()
+{
+#ifdef _WIN32
+    wchar_t path[MAX_PATH];
+    if (SHGetFolderPathW(nullptr, CSIDL_DESKTOPDIRECTORY, nullptr, SHGFP_TYPE_CURRENT, path) == S_OK)
+        return to_utf8(path);
+#endif
+    return {};
+}

@@ -1,0 +1,54 @@
+#include "message_output.hpp"
+
+#include <string>
+
+#ifdef _WIN32
+#define WIN32_LEAN_AND_MEAN
+#include <io.h>
+#include <windows.h>
+
+#include "wide_text.hpp"
+
+namespace {
+
+// The handle of a console behind out, or nullptr.
+HANDLE console_of(std::FILE *out)
+{
+    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(out)));
+    DWORD mode = 0;
+    return handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode) ? handle : nullptr;
+}
+
+std::string to_ansi(std::wstring_view text)
+{
+    const int size = static_cast<int>(text.size());
+    std::string ansi(
+        static_cast<std::size_t>(WideCharToMultiByte(CP_ACP, 0, text.data(), size, nullptr, 0, nullptr, nullptr)),
+        '\0');
+    WideCharToMultiByte(CP_ACP, 0, text.data(), size, ansi.data(), static_cast<int>(ansi.size()), nullptr, nullptr);
+    return ansi;
+}
+
+} // namespace
+
+void write_message(std::FILE *err, std::string_view text)
+{
+    const std::wstring wide = to_wide(text);
+    if (HANDLE console = console_of(err)) {
+        const std::wstring line = wide + L"\r\n";
+        DWORD written = 0;
+        std::fflush(err);
+        (void)WriteConsoleW(console, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
+        return;
+    }
+    // A text stream writes the line end as the host's.
+    const std::string line = to_ansi(wide) + "\n";
+    (void)std::fwrite(line.data(), 1, line.size(), err);
+}
+#else
+void write_message(std::FILE *err, std::string_view text)
+{
+    const std::string line = std::string(text) + "\n";
+    (void)std::fwrite(line.data(), 1, line.size(), err);
+}
+#endif

@@ -1,0 +1,17 @@
+#include "user_language.hpp"
+
+#ifdef _WIN32
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#endif
+
+Language user_language()
+{
+#ifdef _WIN32
+    const LANGID ui = GetUserDefaultUILanguage();
+    if (ui == MAKELANGID(LANG_CHINESE, SUBLANG_CHINESE_SIMPLIFIED) ||
+        ui == MAKELANGID(LANG_CHINESE, SUBLANG_CHINESE_SINGAPORE))
+        return Language::chinese;
+#endif
+    return Language::english;
+}

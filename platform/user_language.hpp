@@ -1,0 +1,9 @@
+#pragma once
+
+// The languages that the program's own messages are written in.
+enum class Language { english, chinese };
+
+// The language of the user's Windows: Chinese for a user whose UI language
+// is Chinese (PRC) or Chinese (Singapore), English for every other, and for
+// the Linux build.
+Language user_language();

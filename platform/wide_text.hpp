@@ -1,0 +1,8 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Windows' UTF-16 text to and from the program's UTF-8.
+std::string to_utf8(std::wstring_view text);
+std::wstring to_wide(std::string_view utf8);

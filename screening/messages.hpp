@@ -1,0 +1,30 @@
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include "platform/user_language.hpp"
+
+// The program's own words, each in every language of the table.
+enum class Message {
+    write_error,
+    out_of_memory,
+    hint_no_folder,
+    hint_other_name,
+    hint_workbook_file,
+    hint_onedrive,
+    hint_own_desktop,
+    hint_held_elsewhere,
+    no_rows,
+    workbook,
+    utf8_export,
+    no_active_power,
+    name_count,
+    name_separator,
+    empty_name,
+};
+
+// The message's text in language, each {N} in it replaced by the Nth of
+// args, counting from 0.
+std::string say(Message message, Language language, std::initializer_list<std::string_view> args = {});
