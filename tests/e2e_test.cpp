@@ -1,186 +1,24 @@
-// Runs the built program as a user would, on a fixture at the path it reads.
-// The environment names the program and its input:
-//   POWERSCREEN_CMD         the command that starts it
-//   POWERSCREEN_INPUT       the host file behind its fixed path
-//   POWERSCREEN_SHOWN_PATH  that path as its messages name it
-//   POWERSCREEN_UNDER_WINE  set when it is the Windows program under Wine,
-//                           whose lines end in CR LF
-//   POWERSCREEN_SANITIZED   set when it is built with sanitizers
-#include <signal.h>
+// The end-to-end cases of the report; end_to_end.hpp says how they run.
+#include "end_to_end.hpp"
+
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <iterator>
-#include <optional>
 #include <sstream>
-#include <stdexcept>
 #include <string>
-#include <string_view>
 #include <vector>
-
-#include <gtest/gtest.h>
-
-#include "bytes.hpp"
-#include "generated_export.hpp"
-#include "line_ends.hpp"
-#include "same_text.hpp"
 
 namespace {
 
-namespace fs = std::filesystem;
+using namespace end_to_end;
 
-std::string env(const char *name)
-{
-    const char *value = std::getenv(name);
-    return value != nullptr ? value : "";
-}
-
-bool under_wine() { return !env("POWERSCREEN_UNDER_WINE").empty(); }
-
-const std::string P = gbk_active_power;
-
-// Bytes as printf(1) escapes.
-std::string octal(const std::string &bytes)
-{
-    std::string out;
-    char escape[8];
-    for (const char c : bytes) {
-        std::snprintf(escape, sizeof escape, "\\%03o", static_cast<unsigned char>(c));
-        out += escape;
-    }
-    return out;
-}
-
-struct Result {
-    std::string out, err;
-    int status;
-};
-
-class EndToEnd : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        // Run bare, with nothing to test, the binary fails rather than passes.
-        ASSERT_NE(env("POWERSCREEN_CMD"), "") << "POWERSCREEN_CMD is not set";
-        input_ = env("POWERSCREEN_INPUT");
-        std::string dir = (fs::temp_directory_path() / "powerscreen-e2e-XXXXXX").string();
-        ASSERT_NE(mkdtemp(dir.data()), nullptr);
-        work_ = dir;
-        std::ofstream(work_ / "key") << "x";
-    }
-    void TearDown() override
-    {
-        std::error_code ignored;
-        fs::remove_all(work_, ignored);
-        if (!input_.empty())
-            fs::remove_all(input_, ignored);
-    }
-
-    // Puts bytes at the input path, or nothing when there are none.
-    void place(const std::optional<std::string> &bytes)
-    {
-        fs::remove_all(input_);
-        fs::create_directories(input_.parent_path());
-        if (bytes)
-            std::ofstream(input_, std::ios::binary) << *bytes;
-    }
-
-    void place_directory()
-    {
-        fs::remove_all(input_);
-        fs::create_directories(input_);
-    }
-
-    // Runs the program with these shell redirections of stdin and stdout.
-    Result run(const std::string &stdin_redirect = "<&-", const std::string &stdout_redirect = "")
-    {
-        return run_command(env("POWERSCREEN_CMD"), stdin_redirect, stdout_redirect);
-    }
-
-    Result run_command(const std::string &program, const std::string &stdin_redirect = "<&-",
-                       const std::string &stdout_redirect = "")
-    {
-        const fs::path out = work_ / "out", err = work_ / "err";
-        const std::string command = program + " " + stdin_redirect + " " +
-                                    (stdout_redirect.empty() ? ">'" + out.string() + "'" : stdout_redirect) + " 2>'" +
-                                    err.string() + "'";
-        const int status = std::system(command.c_str());
-        Result result{read(out), read(err), WIFEXITED(status) ? WEXITSTATUS(status) : -1};
-        if (under_wine()) {
-            result.out = from_crlf(result.out);
-            result.err = from_crlf(result.err);
-        }
-        return result;
-    }
-
-    // Stdin holding one key press.
-    std::string one_key() const { return "<'" + (work_ / "key").string() + "'"; }
-
-    static std::string read(const fs::path &path)
-    {
-        std::ifstream in(path, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), {}};
-    }
-
-    static void expect_report(const Result &got, const std::string &report)
-    {
-        EXPECT_TRUE(same_text(got.out, report));
-        EXPECT_EQ(got.err, "");
-        EXPECT_EQ(got.status, 0);
-    }
-
-    // A run that ran out of memory: it says so and prints no part of the
-    // report.
-    static void expect_out_of_memory(const Result &got)
-    {
-        EXPECT_EQ(got.out.size(), 0U) << "a part of the report was printed";
-        EXPECT_EQ(got.err, "powerscreen: out of memory\n");
-        EXPECT_EQ(got.status, 1);
-    }
-
-    // Text with the line ends that the program under test writes.
-    static std::string host_lines(const std::string &text)
-    {
-        if (!under_wine())
-            return text;
-        std::string crlf;
-        for (const char c : text)
-            crlf += c == '\n' ? "\r\n" : std::string(1, c);
-        return crlf;
-    }
-
-    static std::string shown_prefix() { return "powerscreen: " + env("POWERSCREEN_SHOWN_PATH") + ": "; }
-
-    fs::path input_, work_;
-};
-
-// clang-format off
-const std::string sample_export = "\xCA\xB1\xBC\xE4,\xCA\xFD\xD6\xB5,\xB5\xA5\xCE\xBB,\xCF\xE0,\xC1\xBF\r\n" // header
-                                  "2021-06-01 00:00:00,185.5,kW,A," + P + "\r\n"
-                                  "2021-06-01 00:00:00,41.7,kvar,A," + gbk_reactive_power + "\r\n"
-                                  "2021-06-01 00:00:15,200,kW,A," + P + "\r\n"
-                                  "2021-06-01 00:00:15,230.1,V,A," + gbk_voltage + "\r\n"
-                                  "2021-06-01 00:00:30,190,kW,A," + P + "\r\n";
-// clang-format on
-const std::string sample_report = "185.500000\n200.000000\n190.000000\n0 \n1 \n0 \n";
-
-// The sample export saved again as "CSV UTF-8", less the BOM that Excel
-// puts before the header: the same names in UTF-8, three of them active
-// power.
-// clang-format off
-const std::string utf8_export = "\xE6\x97\xB6\xE9\x97\xB4,\xE6\x95\xB0\xE5\x80\xBC,\xE5\x8D\x95\xE4\xBD\x8D,\xE7\x9B\xB8,\xE9\x87\x8F\r\n" // header
-                                "2021-06-01 00:00:00,185.5,kW,A," + utf8_active_power + "\r\n"
-                                "2021-06-01 00:00:00,41.7,kvar,A,\xE6\x97\xA0\xE5\x8A\x9F\xE5\x8A\x9F\xE7\x8E\x87\r\n"
-                                "2021-06-01 00:00:15,200,kW,A," + utf8_active_power + "\r\n"
-                                "2021-06-01 00:00:15,230.1,V,A,\xE7\x94\xB5\xE5\x8E\x8B\r\n"
-                                "2021-06-01 00:00:30,190,kW,A," + utf8_active_power + "\r\n";
-// clang-format on
-const std::string utf8_note =
-    "powerscreen: no active-power rows in GBK, but 3 in UTF-8: the export was saved again as \"CSV UTF-8\"\n";
+// The note after the report of utf8_export.
+const Said utf8_note = {
+    "powerscreen: no active-power rows in GBK, but 3 in UTF-8: the export was saved again as \"CSV UTF-8\"",
+    "powerscreen: 没有以 GBK 编码写着“有功功率”的行，但有 3 行以 UTF-8 编码写着：导出文件被另存为了“CSV "
+    "UTF-8(逗号分隔)”"};
 
 TEST_F(EndToEnd, ReportsWhateverStdinHolds)
 {
@@ -191,64 +29,6 @@ TEST_F(EndToEnd, ReportsWhateverStdinHolds)
     }
 }
 
-// The program, started with a stdin that the test holds open.
-class Started {
-public:
-    explicit Started(const std::string &command)
-    {
-        int ends[2];
-        if (pipe(ends) != 0)
-            throw std::runtime_error("no pipe");
-        pid_ = fork();
-        if (pid_ == 0) {
-            dup2(ends[0], STDIN_FILENO);
-            close(ends[0]);
-            close(ends[1]);
-            execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char *>(nullptr));
-            _exit(127);
-        }
-        close(ends[0]);
-        key_ = ends[1];
-    }
-    Started(const Started &) = delete;
-    Started &operator=(const Started &) = delete;
-    ~Started()
-    {
-        if (key_ >= 0)
-            (void)press_key();
-    }
-
-    bool running()
-    {
-        int status = 0;
-        if (status_ == -1 && waitpid(pid_, &status, WNOHANG) == pid_)
-            status_ = status;
-        return status_ == -1;
-    }
-
-    // Sends a line, then waits for the end; the exit status, or -1.
-    int press_key()
-    {
-        // A program that is already gone must not take the test with it.
-        struct sigaction ignore {
-        }, saved{};
-        ignore.sa_handler = SIG_IGN;
-        sigaction(SIGPIPE, &ignore, &saved);
-        (void)!write(key_, "\n", 1);
-        sigaction(SIGPIPE, &saved, nullptr);
-        close(key_);
-        key_ = -1;
-        int status = 0;
-        if (status_ == -1 && waitpid(pid_, &status, 0) == pid_)
-            status_ = status;
-        return status_ != -1 && WIFEXITED(status_) ? WEXITSTATUS(status_) : -1;
-    }
-
-private:
-    pid_t pid_;
-    int key_ = -1, status_ = -1;
-};
-
 TEST_F(EndToEnd, WaitsForAKeyAfterItsLastWord)
 {
     const struct {
@@ -258,8 +38,8 @@ TEST_F(EndToEnd, WaitsForAKeyAfterItsLastWord)
         int status;
     } cases[] = {
         {"a report", sample_export, sample_report, "", 0},
-        {"a missing file", std::nullopt, "", shown_prefix() + "No such file or directory\n", 1},
-        {"an export saved as UTF-8", utf8_export, "", utf8_note, 0},
+        {"a missing file", std::nullopt, "", said({both(shown_prefix() + reason(Reason::file_not_found))}), 1},
+        {"an export saved as UTF-8", utf8_export, "", said({utf8_note}), 0},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -287,9 +67,6 @@ TEST_F(EndToEnd, ReportsEachExport)
         const char *what;
         std::string bytes, report;
     } cases[] = {
-        {"no active power", "h\r\n" + row + "230,V,A," + gbk_voltage + "\r\n", ""},
-        {"empty file", "", ""},
-        {"header only", "time,value\r\n", ""},
         {"lone final token", "h\r\n" + row + "195.2,kW,A," + P + "\r\n2021-06-01", "195.200000\n1 \n"},
         {"conversions",
          "h\r\nd t,0x1A,u,v," + P + " d t,+5,u,v," + P + " d t,inf,u,v," + P + " d t,-INFINITY,u,v," + P +
@@ -322,59 +99,17 @@ TEST_F(EndToEnd, ReportsEachExport)
     }
 }
 
-TEST_F(EndToEnd, SaysWhenAnEmptyReportCameFromAUtf8Export)
-{
-    const std::string gbk_rows = sample_export.substr(sample_export.find("\r\n") + 2);
-    const struct {
-        const char *what;
-        std::string bytes, out, err;
-    } cases[] = {
-        {"UTF-8", utf8_export, "", utf8_note},
-        {"UTF-8 with the BOM", "\xEF\xBB\xBF" + utf8_export, "", utf8_note},
-        {"GBK without active power",
-         "h\r\nd t,41.7,kvar,A," + gbk_reactive_power + "\r\nd t,230.1,V,A," + gbk_voltage + "\r\n", "", ""},
-        {"GBK and UTF-8 rows", utf8_export + gbk_rows, sample_report, ""},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.what);
-        place(c.bytes);
-        const Result got = run();
-        EXPECT_TRUE(same_text(got.out, c.out));
-        EXPECT_EQ(got.err, c.err);
-        EXPECT_EQ(got.status, 0);
-    }
-}
-
 TEST_F(EndToEnd, ReportsAllOfAnExportPastTheTablesSegments)
 {
     place(generated::export_bytes(generated::past_two_segments));
     expect_report(run(), generated::report(generated::past_two_segments));
 }
 
-TEST_F(EndToEnd, TellsAMissingFile)
-{
-    place(std::nullopt);
-    const Result got = run(one_key());
-    EXPECT_EQ(got.out, "");
-    EXPECT_EQ(got.err, shown_prefix() + "No such file or directory\n");
-    EXPECT_EQ(got.status, 1);
-}
-
-TEST_F(EndToEnd, TellsADirectoryAtThePath)
-{
-    place_directory();
-    const Result got = run();
-    EXPECT_EQ(got.out, "");
-    // Linux opens a directory and fails to read it; Windows does not open it.
-    EXPECT_EQ(got.err, shown_prefix() + (under_wine() ? "Permission denied\n" : "Is a directory\n"));
-    EXPECT_EQ(got.status, 1);
-}
-
 TEST_F(EndToEnd, TellsAFailedWrite)
 {
     place(sample_export);
     const Result full = run("<&-", ">/dev/full");
-    EXPECT_EQ(full.err, "powerscreen: write error: No space left on device\n");
+    EXPECT_EQ(full.err, said({write_failed(Reason::disk_full)}));
     EXPECT_EQ(full.status, 1);
 
     // Wine hands a program whose stdout the shell closed a stdout of its own.
@@ -408,7 +143,7 @@ TEST_F(EndToEnd, TellsABrokenPipe)
                                 status.string() + "'; } | head -c 1 >/dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0);
     if (under_wine()) {
-        EXPECT_EQ(from_crlf(read(err)), "powerscreen: write error: Broken pipe\n");
+        EXPECT_EQ(from_crlf(read(err)), said({write_failed(Reason::broken_pipe)}));
         EXPECT_EQ(read(status), "1\n");
     } else { // SIGPIPE ends it, as it ends other Unix filters.
         EXPECT_EQ(read(err), "");
@@ -490,7 +225,7 @@ TEST_F(EndToEnd, WritesNothingAfterAFailedWrite)
     const std::string log = (work_ / "writes").string(), err = (work_ / "err").string();
     const int status = std::system((traced_writes(log) + " >/dev/full 2>'" + err + "'").c_str());
     EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 1);
-    EXPECT_EQ(read(err), host_lines("powerscreen: write error: No space left on device\n"));
+    EXPECT_EQ(read(err), host_lines(said({write_failed(Reason::disk_full)})));
     EXPECT_EQ(report_writes(read(log), host_lines(generated::report(rows))).size(), 1U);
 }
 

@@ -1,0 +1,372 @@
+#pragma once
+
+// Runs the built program as a user would, on a fixture at the path it reads.
+// The environment names the program and its input:
+//   POWERSCREEN_CMD         the command that starts it
+//   POWERSCREEN_INPUT       the host file behind its fixed path
+//   POWERSCREEN_SHOWN_PATH  that path as its messages name it
+//   POWERSCREEN_UNDER_WINE  set when it is the Windows program under Wine,
+//                           whose lines end in CR LF
+//   POWERSCREEN_CHINESE     set when Wine plays a Chinese user (LANG is
+//                           zh_CN.UTF-8), whose messages are Chinese in GBK
+//   POWERSCREEN_HOLDER      hold_export.exe, which holds a file open under Wine
+//   POWERSCREEN_SANITIZED   set when it is built with sanitizers
+#include <iconv.h>
+#include <pwd.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "bytes.hpp"
+#include "generated_export.hpp"
+#include "line_ends.hpp"
+#include "same_text.hpp"
+
+namespace end_to_end {
+
+namespace fs = std::filesystem;
+
+inline std::string env(const char *name)
+{
+    const char *value = std::getenv(name);
+    return value != nullptr ? value : "";
+}
+
+inline bool under_wine() { return !env("POWERSCREEN_UNDER_WINE").empty(); }
+inline bool chinese() { return !env("POWERSCREEN_CHINESE").empty(); }
+
+// A line of the program's own, in each of its languages, UTF-8.
+struct Said {
+    std::string english, chinese;
+};
+
+// A line that reads alike in both languages.
+inline Said both(const std::string &text) { return {text, text}; }
+
+// UTF-8 text in GBK, as glibc's iconv converts it.
+inline std::string to_gbk(const std::string &utf8)
+{
+    const iconv_t gbk = iconv_open("GBK", "UTF-8");
+    if (gbk == reinterpret_cast<iconv_t>(-1))
+        throw std::runtime_error("no iconv from UTF-8 to GBK");
+    std::string in = utf8, out(2 * utf8.size(), '\0');
+    char *from = in.data(), *to = out.data();
+    std::size_t in_left = in.size(), out_left = out.size();
+    const std::size_t converted = iconv(gbk, &from, &in_left, &to, &out_left);
+    iconv_close(gbk);
+    if (converted == static_cast<std::size_t>(-1))
+        throw std::runtime_error("not GBK text: " + utf8);
+    out.resize(out.size() - out_left);
+    return out;
+}
+
+// UTF-8 text in code page 1252, which has no Chinese: '?' for each
+// character past ASCII (none of which the English lines hold).
+inline std::string to_cp1252(const std::string &utf8)
+{
+    std::string out;
+    for (const char c : utf8)
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80)
+            out += static_cast<unsigned char>(c) < 0x80 ? c : '?';
+    return out;
+}
+
+// What stderr holds after these lines: the user's language, in the bytes
+// that the program under test writes to a file, one line each.
+inline std::string said(std::initializer_list<Said> lines)
+{
+    std::string out;
+    for (const Said &line : lines) {
+        if (!under_wine())
+            out += line.english;
+        else
+            out += chinese() ? to_gbk(line.chinese) : to_cp1252(line.english);
+        out += '\n';
+    }
+    return out;
+}
+
+// Why a call failed, as the host says it: glibc's strerror on Linux, and
+// Windows' own text under Wine, in the user's language.
+enum class Reason { file_not_found, path_not_found, is_a_directory, disk_full, broken_pipe, sharing_violation };
+
+inline std::string reason(Reason why)
+{
+    const struct {
+        const char *linux_text, *english, *chinese;
+    } texts[] = {
+        {"No such file or directory", "File not found.", "找不到文件。"},
+        {"No such file or directory", "Path not found.", "找不到路径。"},
+        {"Is a directory", "Access denied.", "访问被拒绝。"},
+        {"No space left on device", "Disk full.", "磁盘满。"},
+        {"", "Broken pipe.", "管道中断。"},
+        {"", "Sharing violation.", "共享冲突。"},
+    };
+    const auto &text = texts[static_cast<std::size_t>(why)];
+    return !under_wine() ? text.linux_text : chinese() ? text.chinese : text.english;
+}
+
+// The line of a failed write to stdout.
+inline Said write_failed(Reason why)
+{
+    return {"powerscreen: write error: " + reason(why), "powerscreen: 无法写出报告: " + reason(why)};
+}
+
+inline const std::string P = gbk_active_power;
+
+// Bytes as printf(1) escapes.
+inline std::string octal(const std::string &bytes)
+{
+    std::string out;
+    char escape[8];
+    for (const char c : bytes) {
+        std::snprintf(escape, sizeof escape, "\\%03o", static_cast<unsigned char>(c));
+        out += escape;
+    }
+    return out;
+}
+
+struct Result {
+    std::string out, err;
+    int status;
+};
+
+class EndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        // Run bare, with nothing to test, the binary fails rather than passes.
+        ASSERT_NE(env("POWERSCREEN_CMD"), "") << "POWERSCREEN_CMD is not set";
+        input_ = env("POWERSCREEN_INPUT");
+        std::string dir = (fs::temp_directory_path() / "powerscreen-e2e-XXXXXX").string();
+        ASSERT_NE(mkdtemp(dir.data()), nullptr);
+        work_ = dir;
+        std::ofstream(work_ / "key") << "x";
+    }
+    void TearDown() override
+    {
+        std::error_code ignored;
+        fs::remove_all(work_, ignored);
+        clear_account();
+    }
+
+    // Removes every file that a test put in the account folders.
+    void clear_account()
+    {
+        if (input_.empty())
+            return;
+        std::error_code ignored;
+        fs::remove_all(input_.parent_path(), ignored);
+        for (const char *onedrive : {"OneDrive", "OneDrive - Contoso"})
+            fs::remove_all(account_folder() / onedrive, ignored);
+        fs::remove_all(own_desktop() / "s1.csv", ignored);
+    }
+
+    // The account folder of the input, C:\Users\Zemlor, on the host.
+    fs::path account_folder() const { return input_.parent_path().parent_path(); }
+
+    // The Desktop of the account that Wine runs as, a folder of the prefix
+    // in place of Wine's link to the home folder.
+    fs::path own_desktop() const
+    {
+        const passwd *user = getpwuid(getuid());
+        const fs::path desktop = account_folder().parent_path() / (user != nullptr ? user->pw_name : "") / "Desktop";
+        if (fs::is_symlink(desktop)) {
+            fs::remove(desktop);
+            fs::create_directories(desktop);
+        }
+        return desktop;
+    }
+
+    // Puts bytes at a path below the account folder, named with '/'.
+    void place_in_account(const std::string &name, const std::string &bytes = "h")
+    {
+        const fs::path path = account_folder() / name;
+        fs::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary) << bytes;
+    }
+
+    // A path below the account folder, named with '/', as the program's
+    // messages name it.
+    static std::string shown_in_account(const std::string &name)
+    {
+        const std::string input = env("POWERSCREEN_SHOWN_PATH");
+        const char separator = under_wine() ? '\\' : '/';
+        std::string shown = input.substr(0, input.rfind(separator, input.rfind(separator) - 1) + 1) + name;
+        std::replace(shown.begin(), shown.end(), '/', separator);
+        return shown;
+    }
+
+    // Puts bytes at the input path, or nothing when there are none.
+    void place(const std::optional<std::string> &bytes)
+    {
+        fs::remove_all(input_);
+        fs::create_directories(input_.parent_path());
+        if (bytes)
+            std::ofstream(input_, std::ios::binary) << *bytes;
+    }
+
+    void place_directory()
+    {
+        fs::remove_all(input_);
+        fs::create_directories(input_);
+    }
+
+    // Runs the program with these shell redirections of stdin and stdout.
+    Result run(const std::string &stdin_redirect = "<&-", const std::string &stdout_redirect = "")
+    {
+        return run_command(env("POWERSCREEN_CMD"), stdin_redirect, stdout_redirect);
+    }
+
+    Result run_command(const std::string &program, const std::string &stdin_redirect = "<&-",
+                       const std::string &stdout_redirect = "")
+    {
+        const fs::path out = work_ / "out", err = work_ / "err";
+        const std::string command = program + " " + stdin_redirect + " " +
+                                    (stdout_redirect.empty() ? ">'" + out.string() + "'" : stdout_redirect) + " 2>'" +
+                                    err.string() + "'";
+        const int status = std::system(command.c_str());
+        Result result{read(out), read(err), WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+        if (under_wine()) {
+            result.out = from_crlf(result.out);
+            result.err = from_crlf(result.err);
+        }
+        return result;
+    }
+
+    // Stdin holding one key press.
+    std::string one_key() const { return "<'" + (work_ / "key").string() + "'"; }
+
+    static std::string read(const fs::path &path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+
+    static void expect_report(const Result &got, const std::string &report)
+    {
+        EXPECT_TRUE(same_text(got.out, report));
+        EXPECT_EQ(got.err, "");
+        EXPECT_EQ(got.status, 0);
+    }
+
+    // A run that ran out of memory: it says so and prints no part of the
+    // report.
+    static void expect_out_of_memory(const Result &got)
+    {
+        EXPECT_EQ(got.out.size(), 0U) << "a part of the report was printed";
+        EXPECT_EQ(got.err, said({{"powerscreen: out of memory", "powerscreen: 内存不足"}}));
+        EXPECT_EQ(got.status, 1);
+    }
+
+    // Text with the line ends that the program under test writes.
+    static std::string host_lines(const std::string &text)
+    {
+        if (!under_wine())
+            return text;
+        std::string crlf;
+        for (const char c : text)
+            crlf += c == '\n' ? "\r\n" : std::string(1, c);
+        return crlf;
+    }
+
+    static std::string shown_prefix() { return "powerscreen: " + env("POWERSCREEN_SHOWN_PATH") + ": "; }
+
+    fs::path input_, work_;
+};
+
+// clang-format off
+inline const std::string sample_export = "\xCA\xB1\xBC\xE4,\xCA\xFD\xD6\xB5,\xB5\xA5\xCE\xBB,\xCF\xE0,\xC1\xBF\r\n" // header
+                                  "2021-06-01 00:00:00,185.5,kW,A," + P + "\r\n"
+                                  "2021-06-01 00:00:00,41.7,kvar,A," + gbk_reactive_power + "\r\n"
+                                  "2021-06-01 00:00:15,200,kW,A," + P + "\r\n"
+                                  "2021-06-01 00:00:15,230.1,V,A," + gbk_voltage + "\r\n"
+                                  "2021-06-01 00:00:30,190,kW,A," + P + "\r\n";
+// clang-format on
+inline const std::string sample_report = "185.500000\n200.000000\n190.000000\n0 \n1 \n0 \n";
+
+// The sample export saved again as "CSV UTF-8", less the BOM that Excel
+// puts before the header: the same names in UTF-8, three of them active
+// power.
+// clang-format off
+inline const std::string utf8_export = "\xE6\x97\xB6\xE9\x97\xB4,\xE6\x95\xB0\xE5\x80\xBC,\xE5\x8D\x95\xE4\xBD\x8D,\xE7\x9B\xB8,\xE9\x87\x8F\r\n" // header
+                                "2021-06-01 00:00:00,185.5,kW,A," + utf8_active_power + "\r\n"
+                                "2021-06-01 00:00:00,41.7,kvar,A,\xE6\x97\xA0\xE5\x8A\x9F\xE5\x8A\x9F\xE7\x8E\x87\r\n"
+                                "2021-06-01 00:00:15,200,kW,A," + utf8_active_power + "\r\n"
+                                "2021-06-01 00:00:15,230.1,V,A,\xE7\x94\xB5\xE5\x8E\x8B\r\n"
+                                "2021-06-01 00:00:30,190,kW,A," + utf8_active_power + "\r\n";
+// clang-format on
+
+// The program, started with a stdin that the test holds open.
+class Started {
+public:
+    explicit Started(const std::string &command)
+    {
+        int ends[2];
+        if (pipe(ends) != 0)
+            throw std::runtime_error("no pipe");
+        pid_ = fork();
+        if (pid_ == 0) {
+            dup2(ends[0], STDIN_FILENO);
+            close(ends[0]);
+            close(ends[1]);
+            execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char *>(nullptr));
+            _exit(127);
+        }
+        close(ends[0]);
+        key_ = ends[1];
+    }
+    Started(const Started &) = delete;
+    Started &operator=(const Started &) = delete;
+    ~Started()
+    {
+        if (key_ >= 0)
+            (void)press_key();
+    }
+
+    bool running()
+    {
+        int status = 0;
+        if (status_ == -1 && waitpid(pid_, &status, WNOHANG) == pid_)
+            status_ = status;
+        return status_ == -1;
+    }
+
+    // Sends a line, then waits for the end; the exit status, or -1.
+    int press_key()
+    {
+        // A program that is already gone must not take the test with it.
+        struct sigaction ignore {
+        }, saved{};
+        ignore.sa_handler = SIG_IGN;
+        sigaction(SIGPIPE, &ignore, &saved);
+        (void)!write(key_, "\n", 1);
+        sigaction(SIGPIPE, &saved, nullptr);
+        close(key_);
+        key_ = -1;
+        int status = 0;
+        if (status_ == -1 && waitpid(pid_, &status, 0) == pid_)
+            status_ = status;
+        return status_ != -1 && WIFEXITED(status_) ? WEXITSTATUS(status_) : -1;
+    }
+
+private:
+    pid_t pid_;
+    int key_ = -1, status_ = -1;
+};
+
+} // namespace end_to_end
