@@ -41,9 +41,11 @@ void write_message(std::FILE *err, std::string_view text)
         (void)WriteConsoleW(console, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
         return;
     }
-    // A text stream writes the line end as the host's.
+    // A text stream writes the line end as the host's. msvcrt buffers a
+    // stderr that is not a console, and the line must show before the wait.
     const std::string line = to_ansi(wide) + "\n";
     (void)std::fwrite(line.data(), 1, line.size(), err);
+    (void)std::fflush(err);
 }
 #else
 void write_message(std::FILE *err, std::string_view text)

@@ -88,6 +88,11 @@ expect_run() {
     cmp "$2" "$5" || { echo "$1 printed another report" >&2; exit 1; }
 }
 
+# One wineserver for the exe's runs, up with Wine's services before the
+# first, as in the tests.
+wineserver -p </dev/null >/dev/null 2>&1
+trap 'wineserver -k 2>/dev/null; wineserver -w; rm -rf "$work"' EXIT
+wine wineboot </dev/null >/dev/null 2>&1
 desktop=$WINEPREFIX/drive_c/users/Zemlor/Desktop
 mkdir -p "$desktop"
 cp "$work/$win/sample/s1.csv" "$desktop/s1.csv"

@@ -2,7 +2,7 @@
 // says why; end_to_end.hpp says how they run.
 #include "end_to_end.hpp"
 
-#include <functional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -199,6 +199,20 @@ TEST_F(EndToEnd, TellsAnExportHeldOpenByAnotherProgram)
         EXPECT_EQ(got.status, c.status);
         EXPECT_EQ(holder.press_key(), 0);
     }
+}
+
+TEST_F(EndToEnd, WritesItsMessagesToAConsoleAsText)
+{
+    // script(1) gives the program a terminal; Wine gives a program on one a
+    // console, which shows what it is given in UTF-8, wrapped at 80 columns.
+    place("h\r\nd t,230,V,A," + gbk_voltage + "\r\n");
+    const std::string log = (work_ / "console").string();
+    ASSERT_EQ(
+        std::system(("script -qec \"" + env("POWERSCREEN_CMD") + " </dev/null\" '" + log + "' >/dev/null").c_str()), 0);
+    static const std::regex controls("\x1B\\[[0-9;?]*[A-Za-z]|\x1B\\][^\x07]*\x07|[\r\n]");
+    const std::string shown = std::regex_replace(read(log), controls, "");
+    const Said note = no_active_power("1", "电压 (1)", "电压（1 行）");
+    EXPECT_NE(shown.find(chinese() ? note.chinese : note.english), std::string::npos) << shown;
 }
 
 TEST_F(EndToEnd, TellsADirectoryAtThePath)

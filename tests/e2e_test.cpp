@@ -143,7 +143,7 @@ TEST_F(EndToEnd, TellsABrokenPipe)
                                 status.string() + "'; } | head -c 1 >/dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0);
     if (under_wine()) {
-        EXPECT_EQ(from_crlf(read(err)), said({write_failed(Reason::broken_pipe)}));
+        EXPECT_EQ(from_crlf(read(err)), said({write_failed(Reason::closed_pipe)}));
         EXPECT_EQ(read(status), "1\n");
     } else { // SIGPIPE ends it, as it ends other Unix filters.
         EXPECT_EQ(read(err), "");
@@ -239,8 +239,9 @@ TEST_F(EndToEnd, TellsAReadErrorMidFile)
     place(generated::export_bytes(100000)); // 4 MB: the third read is mid-file
     // The reason is the read's own, not a stock one.
     const struct {
-        const char *error, *reason;
-    } cases[] = {{"EIO", "Input/output error"}, {"ENOSPC", "No space left on device"}};
+        const char *error;
+        Reason reason;
+    } cases[] = {{"EIO", Reason::io_error}, {"ENOSPC", Reason::disk_full}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.error);
         // LeakSanitizer cannot run under ptrace; -f follows Wine into its loader.
@@ -248,7 +249,7 @@ TEST_F(EndToEnd, TellsAReadErrorMidFile)
             run_command(wrapped("ASAN_OPTIONS=detect_leaks=0 strace -f -o /dev/null -P '" + input_.string() +
                                 "' -e trace=read -e inject=read:error=" + c.error + ":when=3+"));
         EXPECT_EQ(got.out, "");
-        EXPECT_EQ(got.err, shown_prefix() + c.reason + "\n");
+        EXPECT_EQ(got.err, said({both(shown_prefix() + reason(c.reason))}));
         EXPECT_EQ(got.status, 1);
     }
 }

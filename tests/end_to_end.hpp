@@ -102,7 +102,15 @@ inline std::string said(std::initializer_list<Said> lines)
 
 // Why a call failed, as the host says it: glibc's strerror on Linux, and
 // Windows' own text under Wine, in the user's language.
-enum class Reason { file_not_found, path_not_found, is_a_directory, disk_full, broken_pipe, sharing_violation };
+enum class Reason {
+    file_not_found,
+    path_not_found,
+    is_a_directory,
+    io_error,
+    disk_full,
+    closed_pipe,
+    sharing_violation
+};
 
 inline std::string reason(Reason why)
 {
@@ -112,8 +120,9 @@ inline std::string reason(Reason why)
         {"No such file or directory", "File not found.", "找不到文件。"},
         {"No such file or directory", "Path not found.", "找不到路径。"},
         {"Is a directory", "Access denied.", "访问被拒绝。"},
+        {"Input/output error", "Not ready.", "未就绪。"},
         {"No space left on device", "Disk full.", "磁盘满。"},
-        {"", "Broken pipe.", "管道中断。"},
+        {"", "Pipe not connected.", "管道未连接。"},
         {"", "Sharing violation.", "共享冲突。"},
     };
     const auto &text = texts[static_cast<std::size_t>(why)];

@@ -23,3 +23,18 @@ need_packages() {
     apt-get update -q
     DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${missing[@]}"
 }
+
+# need_locale WHO LANGUAGE CHARSET: makes the glibc locale LANGUAGE.CHARSET
+# when it is missing, saying so first, when run as root; otherwise prints
+# the command that makes it and fails.
+need_locale() {
+    local who=$1 name=$2.$3
+    locale -a 2>/dev/null | grep -qix "$2.$(echo "$3" | tr -d -- - | tr 'A-Z' 'a-z')" && return 0
+    if [ "$(id -u)" != 0 ]; then
+        echo "$who: missing the locale $name; make it with:" >&2
+        echo "  sudo localedef -i $2 -f $3 $name" >&2
+        return 1
+    fi
+    echo "$who: making the locale $name with localedef"
+    localedef -i "$2" -f "$3" "$name"
+}

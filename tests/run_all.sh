@@ -22,8 +22,10 @@ for arg; do
 done
 
 packages=(cmake g++ g++-multilib libgtest-dev libfast-float-dev strace file util-linux)
-[ $linux_only = 1 ] || packages+=(g++-mingw-w64-i686 wine wine32:i386)
+[ $linux_only = 1 ] || packages+=(g++-mingw-w64-i686 wine wine32:i386 locales)
 need_packages run_all "${packages[@]}"
+# Wine plays a Chinese user only in a locale that glibc has.
+[ $linux_only = 1 ] || need_locale run_all zh_CN UTF-8
 
 # Every configure says it, so no build tree keeps an earlier run's choice.
 werror=(-DCMAKE_COMPILE_WARNING_AS_ERROR=$([ $strict = 1 ] && echo ON || echo OFF))
@@ -72,17 +74,18 @@ if [ $linux_only = 0 ]; then
     cmake --build --preset windows -j "$jobs"
     cmake --preset windows-test "${werror[@]}"
     cmake --build --preset windows-test -j "$jobs"
-    run_group "Windows build, unit tests as .exe under Wine" windows-test
+    run_group "Windows build, unit tests as .exe under Wine" windows-test wine_start wine_stop
     wine=(-DPOWERSCREEN_WINE_EXE="$PWD/build/windows/powerscreen.exe"
-          -DPOWERSCREEN_WINE_REPLAY="$PWD/build/windows-test/tests/replay.exe")
+          -DPOWERSCREEN_WINE_REPLAY="$PWD/build/windows-test/tests/replay.exe"
+          -DPOWERSCREEN_WINE_HOLDER="$PWD/build/windows-test/tests/hold_export.exe")
 else
-    wine=(-DPOWERSCREEN_WINE_EXE= -DPOWERSCREEN_WINE_REPLAY=)
+    wine=(-DPOWERSCREEN_WINE_EXE= -DPOWERSCREEN_WINE_REPLAY= -DPOWERSCREEN_WINE_HOLDER=)
 fi
 
 cmake --preset test "${werror[@]}" "${wine[@]}"
 cmake --build --preset test -j "$jobs"
 windows_tests=()
-[ $linux_only = 1 ] || windows_tests=(wine_prefix windows_binary e2e_wine replay_linux_vs_windows)
+[ $linux_only = 1 ] || windows_tests=(wine_start wine_stop windows_binary e2e_wine e2e_wine_chinese replay_linux_vs_windows)
 run_group "Linux build, unit and end-to-end$([ $linux_only = 1 ] || echo '; powerscreen.exe end to end and the replay, under Wine')" \
     test glibc_expected_is_current e2e_linux "${windows_tests[@]}"
 
