@@ -2,7 +2,7 @@
 // says why; end_to_end.hpp says how they run.
 #include "end_to_end.hpp"
 
-#include <regex>
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -201,6 +201,24 @@ TEST_F(EndToEnd, TellsAnExportHeldOpenByAnotherProgram)
     }
 }
 
+// What a terminal shows of its bytes, as one line: without line ends and
+// the terminal's control sequences (ESC [ ... letter, ESC ] ... BEL).
+std::string shown_text(const std::string &bytes)
+{
+    std::string shown;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '\x1B' && i + 1 < bytes.size() && (bytes[i + 1] == '[' || bytes[i + 1] == ']')) {
+            const bool command = bytes[i + 1] == ']';
+            for (i += 2; i < bytes.size(); ++i)
+                if (command ? bytes[i] == '\x07' : std::isalpha(static_cast<unsigned char>(bytes[i])) != 0)
+                    break;
+        } else if (bytes[i] != '\r' && bytes[i] != '\n') {
+            shown += bytes[i];
+        }
+    }
+    return shown;
+}
+
 TEST_F(EndToEnd, WritesItsMessagesToAConsoleAsText)
 {
     // script(1) gives the program a terminal; Wine gives a program on one a
@@ -209,8 +227,7 @@ TEST_F(EndToEnd, WritesItsMessagesToAConsoleAsText)
     const std::string log = (work_ / "console").string();
     ASSERT_EQ(
         std::system(("script -qec \"" + env("POWERSCREEN_CMD") + " </dev/null\" '" + log + "' >/dev/null").c_str()), 0);
-    static const std::regex controls("\x1B\\[[0-9;?]*[A-Za-z]|\x1B\\][^\x07]*\x07|[\r\n]");
-    const std::string shown = std::regex_replace(read(log), controls, "");
+    const std::string shown = shown_text(read(log));
     const Said note = no_active_power("1", "电压 (1)", "电压（1 行）");
     EXPECT_NE(shown.find(chinese() ? note.chinese : note.english), std::string::npos) << shown;
 }
