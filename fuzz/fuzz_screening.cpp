@@ -15,6 +15,7 @@
 #include "measurement/export_reader.hpp"
 #include "measurement/reading.hpp"
 #include "screening/config.hpp"
+#include "screening/explain.hpp"
 #include "screening/passes.hpp"
 #include "tests/plain_reader.hpp"
 
@@ -124,6 +125,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     for (std::size_t j = 0; j < P_list.size(); ++j)
         check(same_reading(expected_P[j], P_list[j]), "a selected reading is its row's, as strtod reads it");
     check(lines.size() == 2 * P_list.size(), "one flag line per reading line");
+    check(empty_report_note(P_list, load.start, Language::chinese).empty() == !P_list.empty(),
+          "an empty report, and only an empty one, gets a note");
     for (std::size_t j = 0; j < P_list.size(); ++j) {
         char expected[400];
         std::snprintf(expected, sizeof expected, "%lf", P_list[j]);

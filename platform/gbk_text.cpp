@@ -1,6 +1,7 @@
 #include "gbk_text.hpp"
 
 #include <array>
+#include <cstdint>
 #include <cstdio>
 
 #ifdef _WIN32
@@ -30,7 +31,7 @@ bool append_character(std::string &out, std::string_view pair)
     return true;
 #else
     static const iconv_t gbk = iconv_open("UTF-8", "GBK");
-    if (gbk == reinterpret_cast<iconv_t>(-1))
+    if (reinterpret_cast<std::intptr_t>(gbk) == -1)
         return false;
     std::array<char, 2> in{pair[0], pair[1]};
     std::array<char, 8> utf8{};

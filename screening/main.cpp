@@ -61,6 +61,9 @@ try {
         tell(note);
     return finish(EXIT_SUCCESS);
 } catch (const std::bad_alloc &) {
+    // The rows are of no more use, and the message takes a little memory.
+    sample_rows = SampleTable{};
+    reading_column = {};
     tell(say(Message::out_of_memory, user_language()));
     return finish(EXIT_FAILURE);
 }

@@ -47,7 +47,7 @@ TEST_F(EndToEnd, SaysWhyAReportIsEmpty)
         {"rows without a fifth item", "h\r\n" + row + "230,V,A\r\n" + row + "231,V,A\r\n" + row + "9,kW,A,P\r\n", "",
          said({no_active_power("3", "(empty) (2), P (1)", "（空）（2 行）、P（1 行）")})},
         {"an .xlsx workbook",
-         std::string("PK\x03\x04\x14\x00\x06\x00\x08\x00\x00\x00!\x00 b\xEE\x9dh", 20) + "\n" + row, "",
+         std::string("PK\x03\x04\x14\x00\x06\x00\x08\x00\x00\x00!\x00 b\xEE\x9dh", 19) + "\n" + row, "",
          said({workbook})},
         {"an .xls workbook", std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1\x00\x00 \x00\x3E\x00\x03\x00", 16), "",
          said({workbook})},

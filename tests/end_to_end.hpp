@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -61,7 +62,7 @@ inline Said both(const std::string &text) { return {text, text}; }
 inline std::string to_gbk(const std::string &utf8)
 {
     const iconv_t gbk = iconv_open("GBK", "UTF-8");
-    if (gbk == reinterpret_cast<iconv_t>(-1))
+    if (reinterpret_cast<std::intptr_t>(gbk) == -1)
         throw std::runtime_error("no iconv from UTF-8 to GBK");
     std::string in = utf8, out(2 * utf8.size(), '\0');
     char *from = in.data(), *to = out.data();
@@ -193,7 +194,7 @@ protected:
     fs::path own_desktop() const
     {
         const passwd *user = getpwuid(getuid());
-        const fs::path desktop = account_folder().parent_path() / (user != nullptr ? user->pw_name : "") / "Desktop";
+        fs::path desktop = account_folder().parent_path() / (user != nullptr ? user->pw_name : "") / "Desktop";
         if (fs::is_symlink(desktop)) {
             fs::remove(desktop);
             fs::create_directories(desktop);

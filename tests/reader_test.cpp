@@ -475,6 +475,9 @@ TEST_F(Reader, ReportsWhyTheFileCouldNotBeRead)
     const Load missing = load_samples("no/such/export.csv");
     EXPECT_FALSE(missing.opened);
     EXPECT_EQ(missing.error.number, ENOENT);
+#ifdef _WIN32
+    EXPECT_EQ(missing.error.win32, 3U) << "ERROR_PATH_NOT_FOUND";
+#endif
     const Load directory = load_samples(".");
 #ifdef _WIN32
     EXPECT_FALSE(directory.opened) << "a directory does not open";

@@ -126,7 +126,7 @@ TEST(Screening, SaysWhyAReportIsEmpty)
         {"a row selected", "h", {{200, U}, {150, P}, {200, V}}, "", ""},
         {"no rows", "h", {}, "the export holds no rows", "导出文件中没有数据行"},
         {"an .xlsx workbook",
-         "PK\x03\x04\x14\x00\x06\x00",
+         std::string("PK\x03\x04\x14\x00\x06\x00", 8),
          {{0, ""}, {0, V}},
          "the export is an Excel workbook, not CSV: open it in Excel and save it as \"CSV (Comma delimited)\"",
          "导出文件是 Excel 工作簿，不是 CSV 文件：请在 Excel 中打开它，另存为“CSV(逗号分隔)”"},
