@@ -111,6 +111,7 @@ TEST_F(EndToEnd, HintsWhereTheExportIsAfterAFailedOpen)
         {"OneDrive of a work account",
          {"OneDrive - Contoso/Desktop/s1.csv"},
          said({not_found, in_onedrive("OneDrive - Contoso/Desktop/s1.csv")})},
+        {"a folder named like OneDrive", {"OneDriveTemp/Desktop/s1.csv"}, said({not_found})},
         {"s1.txt and OneDrive",
          {"Desktop/s1.txt", "OneDrive/Desktop/s1.csv"},
          said({not_found, renamed("s1.txt"), in_onedrive("OneDrive/Desktop/s1.csv")})},

@@ -181,7 +181,7 @@ protected:
             return;
         std::error_code ignored;
         fs::remove_all(input_.parent_path(), ignored);
-        for (const char *onedrive : {"OneDrive", "OneDrive - Contoso"})
+        for (const char *onedrive : {"OneDrive", "OneDrive - Contoso", "OneDriveTemp"})
             fs::remove_all(account_folder() / onedrive, ignored);
         fs::remove_all(own_desktop() / "s1.csv", ignored);
     }
