@@ -4,13 +4,14 @@
 # before as that server exits, and a test dies now and then ("recvmsg:
 # Connection reset by peer"). The start also starts Wine's services, with
 # their output going nowhere: started by a test, they would hold its pipes
-# open, and ctest would wait for it forever.
+# open, and ctest would wait for it forever. A new prefix is made by that
+# first start, in a folder that the server needs to exist.
 function(wine_server_fixture fixture prefix)
     find_program(WINE wine REQUIRED)
     find_program(WINESERVER wineserver REQUIRED)
     set(env "WINEPREFIX=${prefix}" WINEDEBUG=-all)
     add_test(NAME ${fixture}_start
-        COMMAND sh -c "'${WINESERVER}' -p </dev/null >/dev/null 2>&1 && '${WINE}' wineboot </dev/null >/dev/null 2>&1")
+        COMMAND sh -c "mkdir -p '${prefix}' && '${WINESERVER}' -p </dev/null >/dev/null 2>&1 && '${WINE}' wineboot </dev/null >/dev/null 2>&1")
     add_test(NAME ${fixture}_stop COMMAND sh -c "'${WINESERVER}' -k 2>/dev/null; '${WINESERVER}' -w")
     set_tests_properties(${fixture}_start PROPERTIES FIXTURES_SETUP ${fixture} ENVIRONMENT "${env}")
     set_tests_properties(${fixture}_stop PROPERTIES FIXTURES_CLEANUP ${fixture} ENVIRONMENT "${env}")
