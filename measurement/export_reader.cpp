@@ -356,13 +356,21 @@ private:
 
     // Makes room for a chunk after the bytes still needed: those not yet
     // indexed, and the item that the list is in the middle of, if it is one
-    // that is kept.
+    // that is kept: the reading whole, the quantity up to the bytes that the
+    // row keeps of it.
     void make_room()
     {
         std::size_t keep = indexed_;
         const bool in_item = in_list_ && changes_ % 2 == 1 && changes_ < changes_wanted;
-        if (in_item && (changes_ - 1 == reading_start || changes_ - 1 == quantity_start))
-            keep = change_[changes_ - 1];
+        const std::size_t item = changes_ - 1;
+        if (in_item && item == quantity_start && kept_ <= item &&
+            walked_ - change_[item] >= sizeof row_->quantity - 1) {
+            // The row holds a longer quantity cut, so the rest of it is only walked.
+            put_name(row_->quantity, {bytes() + change_[item], sizeof row_->quantity - 1});
+            kept_ = changes_wanted;
+        }
+        if (in_item && kept_ <= item && (item == reading_start || item == quantity_start))
+            keep = change_[item];
         const std::size_t kept = end_ - keep;
         if (size_ - kept < chunk_ + block_size)
             grow(kept + std::max(kept, chunk_) + block_size);

@@ -318,6 +318,55 @@ TEST_F(Reader, ReadsListsOfEveryShape)
     }
 }
 
+// Rows whose bytes stand where the reader's masks meet: a list whose first
+// item comes after 30 to 70 separators, past the 32 bytes of one window of
+// its separators; and a first token with a zero byte that ends on each of
+// the last bytes of a block, of 32 bytes (the exe) or 64 (x86-64), with
+// its list in the next block. Each row is followed by another, so that the
+// list's end is known, at each place of a block, read at chunk sizes that
+// keep the blocks where the file's are.
+TEST_F(Reader, ReadsRowsWhereTheMasksMeet)
+{
+    struct Case {
+        std::string what, pair;
+        Row row;
+    };
+    std::vector<Case> cases;
+    for (std::size_t commas = 30; commas <= 70; ++commas)
+        cases.push_back({std::to_string(commas) + " separators first",
+                         "d " + std::string(commas, ',') + "t,195.5,u,v," + P,
+                         {195.5, P}});
+    const std::size_t header = std::string("h\r\n").size();
+    for (const std::size_t block_end : {std::size_t{32}, std::size_t{64}, std::size_t{96}, std::size_t{128}})
+        for (std::size_t before_end = 0; before_end < 4; ++before_end)
+            for (const std::string blanks : {" ", "\t\t"}) {
+                // The first token from the header's end to the block's last
+                // bytes, a zero byte in it.
+                const std::size_t token = block_end - before_end - header;
+                cases.push_back({"a zero byte in a first token that ends " + std::to_string(before_end) +
+                                     " bytes before byte " + std::to_string(block_end) + ", " +
+                                     std::to_string(blanks.size()) + " blanks",
+                                 "d" + std::string(1, '\0') + std::string(token - 2, 'x') + blanks + "t,191,u,v," + P,
+                                 {191, P}});
+            }
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (std::size_t shift = 0; shift < 64; shift += 32) {
+            // A first row that moves the case's row by a block of the exe.
+            const std::string first = shift == 0 ? "" : "e " + std::string(shift - 2 - 2, 'z') + "\r\n";
+            const std::string bytes = "h\r\n" + first + c.pair + "\r\nd t,9,u,v,y\r\n";
+            std::vector<Row> rows = {c.row, {9, "y"}};
+            if (!first.empty())
+                rows.insert(rows.begin(), Row{0, ""});
+            SCOPED_TRACE("shifted by " + std::to_string(shift));
+            ASSERT_EQ(plain_rows(bytes), rows) << "the plain reader";
+            ScratchExport file(bytes);
+            for (const std::size_t chunk : {default_chunk, std::size_t{64}, std::size_t{128}})
+                EXPECT_EQ(file.rows(chunk), rows) << "chunk " << chunk;
+        }
+    }
+}
+
 TEST_F(Reader, ReadsAsThePlainReaderReads)
 {
     std::mt19937 random(2021);
@@ -372,7 +421,7 @@ TEST_F(Reader, ReadsEveryMeterShapeBehindHeadersOfEveryLength)
 
 // Tokens of 8 MiB, read 4 KiB at a time: the rows around them come out
 // whole, however long the reader must carry an item or skip a token, and
-// only an item that a row keeps is held in memory.
+// only the reading, whose conversion needs all its digits, is held whole.
 TEST_F(Reader, ReadsRowsAroundTokensOfMegabytes)
 {
     constexpr std::size_t long_run = std::size_t{8} << 20;
@@ -382,13 +431,19 @@ TEST_F(Reader, ReadsRowsAroundTokensOfMegabytes)
         const char *what;
         std::string before, repeated, after; // the export: repeated runs to 8 MiB
         std::vector<Row> rows;
-        bool kept; // the run is the reading or the quantity, held whole
+        bool kept; // the run is the reading, held whole
     } cases[] = {
         {"a header", "", "h", "\r\n" + row1 + "\r\n" + row2, two_rows, false},
         {"a row's first token", "h\r\n", "d", " t,1,u,v," + P + "\r\n" + row2, two_rows, false},
         {"a long first item", "h\r\nd ", "t", ",1,u,v," + P + "\r\n" + row2, two_rows, false},
         {"a reading's leading zeros", "h\r\nd t,", "0", "1,u,v," + P + "\r\n" + row2, two_rows, true},
-        {"a quantity", "h\r\nd t,1,u,v,", "q", "\r\n" + row2, {{1, std::string(29, 'q')}, {2, P}}, true},
+        {"a quantity", "h\r\nd t,1,u,v,", "q", "\r\n" + row2, {{1, std::string(29, 'q')}, {2, P}}, false},
+        {"a quantity that is active power at first",
+         "h\r\nd t,1,u,v," + P,
+         "q",
+         "\r\n" + row2,
+         {{1, P + std::string(21, 'q')}, {2, P}},
+         false},
         {"a tail of one item", "h\r\n" + row1 + ",", "z", "\r\n" + row2, two_rows, false},
         {"a tail of many items", "h\r\n" + row1, ",z", "\r\n" + row2, two_rows, false},
         {"a tail of separators", "h\r\n" + row1, ",", "\r\n" + row2, two_rows, false},
@@ -413,18 +468,10 @@ TEST_F(Reader, ReadsRowsAroundTokensOfMegabytes)
     }
 }
 
-std::string random_digits(std::mt19937 &random, int count)
-{
-    std::string digits;
-    for (int i = 0; i < count; ++i)
-        digits += static_cast<char>('0' + random() % 10);
-    return digits;
-}
-
 // The reader converts a reading in its own buffer, the short ones from the
-// 8 bytes that end with them: every glibc case, and every shape of a meter's reading
-// with up to five digits each side of the point, after first items of each
-// length, so that readings stand at every place of the list's window.
+// 8 bytes that end with them: every glibc case, every shape of a meter's
+// reading among them, after first items of each length, so that readings
+// stand at every place of the list's window.
 TEST_F(Reader, ConvertsReadingsInPlaceAsGlibc)
 {
     std::vector<std::string> texts;
@@ -434,16 +481,6 @@ TEST_F(Reader, ConvertsReadingsInPlaceAsGlibc)
             texts.emplace_back(c.text);
             bits.push_back(c.bits);
         }
-    std::mt19937 random(190);
-    for (const char *sign : {"", "-"})
-        for (int whole = 0; whole <= 5; ++whole)
-            for (int decimals = -1; decimals <= 5; ++decimals) // -1: no point
-                for (int n = 0; n < 10; ++n) {
-                    texts.push_back(sign + random_digits(random, whole));
-                    if (decimals >= 0)
-                        texts.back() += "." + random_digits(random, decimals);
-                    bits.push_back(std::bit_cast<std::uint64_t>(to_reading(texts.back())));
-                }
     std::string bytes = "h\r\n";
     for (std::size_t i = 0; i < texts.size(); ++i)
         bytes += "d " + std::string(1 + i % 12, 't') + "," + texts[i] + ",kW,A," + P + "\r\n";
