@@ -69,6 +69,15 @@ int main()
     std::mt19937_64 random(20261222);
     for (int i = 0; i < 2500; ++i)
         texts.push_back(number_texts::number_text(random));
+    // Every shape of a meter's reading: a sign or none, up to five digits
+    // each side of the point, or no point; ten of each.
+    for (const char *sign : {"", "-"})
+        for (std::size_t whole = 0; whole <= 5; ++whole)
+            for (int decimals = -1; decimals <= 5; ++decimals)
+                for (int n = 0; n < 10; ++n)
+                    texts.push_back(
+                        sign + number_texts::digits(random, whole) +
+                        (decimals < 0 ? "" : "." + number_texts::digits(random, static_cast<std::size_t>(decimals))));
     // Any bit pattern, through its exact hex text, for the printing.
     for (int i = 0; i < 300; ++i) {
         char hex[64];
