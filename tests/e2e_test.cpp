@@ -54,8 +54,13 @@ TEST_F(EndToEnd, WaitsForAKeyAfterItsLastWord)
                 usleep(10000);
         }
         EXPECT_TRUE(said) << "stdout:\n" << hexdump(read(out)) << "\nstderr:\n" << read(err);
-        usleep(300000);
-        EXPECT_TRUE(program.running()) << "it ended without waiting for a key";
+        bool waits = false;
+        for (int tries = 0; tries < 3000 && !waits && program.running(); ++tries) {
+            waits = program.reads_key();
+            if (!waits)
+                usleep(10000);
+        }
+        EXPECT_TRUE(waits) << "it ended, or never read its stdin, without waiting for a key";
         EXPECT_EQ(program.press_key(), c.status);
     }
 }

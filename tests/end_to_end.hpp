@@ -356,6 +356,28 @@ public:
         return status_ == -1;
     }
 
+    // Whether a thread of the program is blocked reading the pipe that the
+    // key comes through: in read(2), call 0 on x86-64 and 3 on i386, the
+    // program's own and Wine's alike.
+    bool reads_key() const
+    {
+        const std::string process = "/proc/" + std::to_string(pid_);
+        std::error_code error;
+        const fs::path pipe = fs::read_symlink("/proc/self/fd/" + std::to_string(key_), error);
+        for (const fs::directory_entry &task : fs::directory_iterator(process + "/task", error)) {
+            std::ifstream in(task.path() / "syscall");
+            long call = -1;
+            std::string fd;
+            if (!(in >> call >> fd) || (call != 0 && call != 3) || !fd.starts_with("0x"))
+                continue;
+            const fs::path read_from =
+                fs::read_symlink(process + "/fd/" + std::to_string(std::stol(fd, nullptr, 16)), error);
+            if (!error && read_from == pipe)
+                return true;
+        }
+        return false;
+    }
+
     // Sends a line, then waits for the end; the exit status, or -1.
     int press_key()
     {
