@@ -8,7 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 # The instructions a row of the bench's rows from which --write-limits
-# makes the table: the reader takes 310 (the aim is 240).
+# makes the table: the reader of 1.3.0 takes 310.
 bench_row=310
 
 write_limits=0

@@ -115,8 +115,9 @@ std::int64_t binary_exponent(std::string_view s)
     return negative ? -binary : binary;
 }
 
-// The magnitude of C99 hex text after its "0x": digits with an optional
-// point, then an optional binary exponent; 0 when no digit follows.
+// The magnitude of hex text after its "0x", as glibc's strtod reads it:
+// digits with an optional point, then an optional binary exponent; 0 when
+// no digit follows.
 double hex_magnitude(std::string_view s)
 {
     std::uint64_t mantissa = 0;

@@ -9,8 +9,8 @@
 #include <emmintrin.h>
 #endif
 
-// The value C99 strtod gives for the longest number at the start of text,
-// 0.0 when there is none.
+// The value glibc's strtod gives for the longest number at the start of
+// text, 0.0 when there is none.
 double to_reading(std::string_view text);
 
 namespace meter_reading {
