@@ -21,7 +21,7 @@ for arg; do
     esac
 done
 
-packages=(cmake g++ g++-multilib libgtest-dev libfast-float-dev strace file util-linux)
+packages=(cmake g++ g++-multilib libgtest-dev libfast-float-dev strace file util-linux mawk)
 [ $linux_only = 1 ] || packages+=(g++-mingw-w64-i686 wine wine32:i386 locales)
 need_packages run_all "${packages[@]}"
 # Wine plays a Chinese user only in a locale that glibc has.
@@ -87,7 +87,7 @@ cmake --build --preset test -j "$jobs"
 windows_tests=()
 [ $linux_only = 1 ] || windows_tests=(wine_start wine_stop windows_binary e2e_wine e2e_wine_chinese replay_linux_vs_windows)
 run_group "Linux build, unit and end-to-end$([ $linux_only = 1 ] || echo '; powerscreen.exe end to end and the replay, under Wine')" \
-    test glibc_expected_is_current e2e_linux "${windows_tests[@]}"
+    test glibc_expected_is_current meter_shapes_are_the_benchmarks e2e_linux "${windows_tests[@]}"
 
 cmake --preset asan "${werror[@]}"
 cmake --build --preset asan -j "$jobs"
