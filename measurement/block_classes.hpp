@@ -18,7 +18,7 @@ constexpr std::size_t block_size = 8 * sizeof(Mask);
 
 struct Classes {
     Mask blanks;
-    Mask separators;
+    Mask commas;
     Mask text_ends;
 };
 
@@ -50,7 +50,7 @@ inline __m128i load(const char *at) { return _mm_loadu_si128(reinterpret_cast<co
     for (std::size_t i = 0; i < pieces; ++i) {
         const __m128i bytes = load(block + 16 * i);
         classes.blanks |= mask_of(blank_bytes(bytes), 16 * i);
-        classes.separators |= mask_of(_mm_cmpeq_epi8(bytes, comma), 16 * i);
+        classes.commas |= mask_of(_mm_cmpeq_epi8(bytes, comma), 16 * i);
         least = _mm_min_epu8(least, bytes);
     }
     // Zero bytes are rare in an export: their mask is made only when the

@@ -13,23 +13,36 @@
 #include "platform/system_error.hpp"
 #include "reading.hpp"
 
-// The export is read a chunk at a time, in two stages. Stage 1 indexes each
-// block of the chunk in two masks: its bounds, the first byte of each token,
-// and its stops, the bytes that end a list's items: blanks, commas and, from
-// a zero byte to its token's end, the rest of its text. One bit of each is
-// carried from block to block. Stage 2 walks the bounds once: past the tokens
-// before each list, then through the list, which ends where the next token
-// starts, and whose non-empty items start and end where its stops change
-// from stop to other byte and back, 32 bytes at a time; items 2 and 5 are
-// kept as they end. Most lists are taken in two such steps, from their start
-// and from the end of their first item. At a chunk's end the walk holds over
-// only the item that it keeps and is in the middle of, so a long token costs
-// no memory.
+// The export is read a chunk at a time into one buffer, in two stages, as
+// simdjson reads JSON. Stage 1 indexes each block of the chunk in two
+// masks: the token starts, and the separator mask. Stage 2 walks the token
+// starts once: past the tokens before each list, then through the list,
+// which ends where the next token starts, and whose items lie between the
+// edges of its separator mask, read a window at a time; items 2 and 5 are
+// kept as they end. Most lists are taken from two windows, one at the
+// list's start and one at the end of its first item. At a chunk's end the
+// walk holds over only the reading that it is in the middle of, and at
+// most the bytes of a quantity that the row keeps, so a long token costs no
+// memory.
+//
+// Words of this file:
+// - offset: a byte's place in the buffer, from its first byte. Every offset
+//   of both stages is one, and the buffer keeps each block where the index
+//   has it: a chunk is read in after the bytes still needed, moved down by
+//   whole blocks.
+// - token start: a byte that is not blank after one that is.
+// - separator mask: a bit for each byte that ends an item: a blank, a comma,
+//   and the rest of a text, the bytes from a zero byte to its token's end,
+//   which the zero ends as it ends a C string.
+// - edge: an offset where the separator mask changes: from a separator to
+//   another byte, where an item starts, and back, where it ends.
+// - window: the separator mask's 32 bits from an offset, the width of the
+//   exe's words.
 namespace {
 
 using block_classes::block_size;
 using block_classes::Mask;
-static_assert(std::endian::native == std::endian::little, "stops are read from the masks' bytes");
+static_assert(std::endian::native == std::endian::little, "windows are read from the masks' bytes");
 
 #ifdef POWERSCREEN_CHECKED
 // The test build fills the blocks past what was read with bytes that change
@@ -39,9 +52,8 @@ constexpr bool checked = true;
 constexpr bool checked = false;
 #endif
 
-// Stage 2 reads stops 32 at a time, the width of the exe's words.
-using Stretch = std::uint32_t;
-constexpr std::size_t stretch = 32;
+using Window = std::uint32_t;
+constexpr std::size_t window_size = 32;
 
 void check_shift(std::size_t n, std::size_t width)
 {
@@ -49,64 +61,68 @@ void check_shift(std::size_t n, std::size_t width)
         std::abort();
 }
 
-// The n lowest bits, n up to a stretch's width.
-Stretch low_bits(std::size_t n)
+// The n lowest bits, n up to a window's width.
+Window low_bits(std::size_t n)
 {
-    check_shift(n, stretch + 1);
-    return static_cast<Stretch>((std::uint64_t{1} << n) - 1);
+    check_shift(n, window_size + 1);
+    return static_cast<Window>((std::uint64_t{1} << n) - 1);
 }
 
-Stretch shifted_down(Stretch bits, std::size_t n)
+Window shifted_down(Window bits, std::size_t n)
 {
-    check_shift(n, stretch);
+    check_shift(n, window_size);
     return bits >> n;
 }
 
-// The place of a mask's lowest bit; the mask's width when it has none.
+// The offset of the lowest bit set, within its mask; the mask's width when
+// none is set.
 template <class Bits>
-std::size_t first_bit(Bits mask)
+std::size_t trailing_zeroes(Bits bits)
 {
-    return static_cast<unsigned>(std::countr_zero(mask));
+    return static_cast<unsigned>(std::countr_zero(bits));
 }
 
-// Counting a list's changes from 0, item k starts at change 2k - 2 and ends
-// at change 2k - 1.
+template <class Bits>
+Bits clear_lowest_bit(Bits bits)
+{
+    return bits & (bits - 1);
+}
+
+// Counting a list's edges from 0, item k starts at edge 2k - 2 and ends at
+// edge 2k - 1.
 constexpr std::size_t reading_start = 2 * std::size_t{export_format::reading_item - 1};
 constexpr std::size_t quantity_start = 2 * std::size_t{export_format::quantity_item - 1};
-constexpr std::size_t changes_wanted = quantity_start + 2;
+constexpr std::size_t edges_wanted = quantity_start + 2;
 
 // The token starts after the one that ends a list, before the next list's.
 static_assert(export_format::row_tokens >= 2, "a list ends where the next token starts");
 constexpr int between_lists = export_format::row_tokens - 2;
 
-// The bytes of the index and of its stops, for stage 2.
+// The buffer and its separator mask, for stage 2.
 struct View {
     const char *bytes;
-    const unsigned char *stops; // padded for a word read past the last
-    std::size_t base; // the byte of the stops' first bit
+    const unsigned char *separators; // padded for a word read past the last
 
-    // The stops of the 32 bytes from at.
-    Stretch stops_at(std::size_t at) const
+    Window window_at(std::size_t offset) const
     {
-        const std::size_t bit = at - base;
         std::uint64_t word;
-        std::memcpy(&word, stops + bit / 8, sizeof word);
-        return static_cast<Stretch>(word >> bit % 8);
+        std::memcpy(&word, separators + offset / 8, sizeof word);
+        return static_cast<Window>(word >> offset % 8);
     }
 };
 
-// The bounds of the index, taken one at a time.
-struct Bounds {
+// The index's token starts, taken one at a time.
+struct TokenStarts {
     const Mask *next, *end;
     Mask bits;
-    std::size_t at; // the byte of the bits' block, in unsigned arithmetic
+    std::size_t block; // the offset of the bits' block, in unsigned arithmetic
 
-    bool take(std::size_t &bound)
+    bool take(std::size_t &start)
     {
         if (bits == 0 && !refill())
             return false;
-        bound = at + first_bit(bits);
-        bits &= bits - 1;
+        start = block + trailing_zeroes(bits);
+        bits = clear_lowest_bit(bits);
         return true;
     }
 
@@ -116,12 +132,12 @@ struct Bounds {
             if (next == end)
                 return false;
             bits = *next++;
-            at += block_size;
+            block += block_size;
         } while (bits == 0);
         return true;
     }
 
-    // Passes n bounds. Returns how many of them the index lacked.
+    // Passes n token starts. Returns how many of them the index lacked.
     int pass(int n)
     {
         std::size_t passed = 0;
@@ -131,19 +147,19 @@ struct Bounds {
     }
 };
 
-// An item's start and end: the changes after the first skip of them, which
-// are taken with them.
+// The offsets of an item's start and end within a window: the edges after
+// the first skip of edges, which are cleared with them.
 struct Span {
     std::size_t from, to;
 };
-[[gnu::always_inline]] inline Span take_item(Stretch &changes, std::size_t skip)
+[[gnu::always_inline]] inline Span take_item(Window &edges, std::size_t skip)
 {
     for (std::size_t i = 0; i < skip; ++i)
-        changes &= changes - 1;
-    const std::size_t from = first_bit(changes);
-    changes &= changes - 1;
-    const std::size_t to = first_bit(changes);
-    changes &= changes - 1;
+        edges = clear_lowest_bit(edges);
+    const std::size_t from = trailing_zeroes(edges);
+    edges = clear_lowest_bit(edges);
+    const std::size_t to = trailing_zeroes(edges);
+    edges = clear_lowest_bit(edges);
     return {from, to};
 }
 
@@ -165,26 +181,25 @@ struct Span {
     }
 }
 
-// Fills row from the list from start to end, the next token's start, when
-// its first item ends within 32 bytes of its start and its next four within
-// 32 bytes of that, or the list does; the changes from end on are those of
-// the tokens after it.
+// Fills row from the list from start to end, the next token's start, and
+// returns true, when two windows hold the list's first five items, or all
+// of it: one from start, in which item 1 ends, and one from there. Returns
+// false, with row untouched, when they do not; the list is then walked.
 [[gnu::always_inline]] inline bool take_list(const View &view, SampleRow &row, std::size_t start, std::size_t end)
 {
-    const Stretch first = view.stops_at(start);
-    Stretch changes = first ^ (first << 1 | 1);
-    changes &= changes - 1;
-    const std::size_t first_end = first_bit(changes);
+    const Window first = view.window_at(start);
+    Window edges = clear_lowest_bit(first ^ (first << 1 | 1));
+    const std::size_t first_end = trailing_zeroes(edges);
     // Past the list's end, a list without items would take another's.
-    if (first_end >= std::min(stretch, end - start))
+    if (first_end >= std::min(window_size, end - start))
         return false;
-    // The stops from the one that ends item 1, after a byte of it.
+    // The window from the separator that ends item 1, after a byte of it.
     const std::size_t from = start + first_end, size = end - from;
-    const Stretch stops = view.stops_at(from);
-    changes = stops ^ stops << 1;
-    const Span reading = take_item(changes, reading_start - 1);
-    const Span quantity = take_item(changes, quantity_start - reading_start - 2);
-    if (size > stretch && quantity.to == stretch)
+    const Window separators = view.window_at(from);
+    edges = separators ^ separators << 1;
+    const Span reading = take_item(edges, reading_start - 1);
+    const Span quantity = take_item(edges, quantity_start - reading_start - 2);
+    if (size > window_size && quantity.to == window_size)
         return false;
     const char *const items = view.bytes + from;
     row.reading = reading.to < size ? to_padded_reading({items + reading.from, reading.to - reading.from}) : 0.0;
@@ -194,13 +209,46 @@ struct Span {
     return true;
 }
 
+// A list that the walk goes through window by window, and that may run on
+// past the chunk: between chunks it holds the row, how far the list is
+// walked and the edges found so far, the offsets of all of which move down
+// with the buffer.
+struct ListWalk {
+    bool open = false; // the list runs on past the index
+    SampleRow *row = nullptr;
+    std::size_t walked = 0; // the list's bytes before this offset are walked
+    Window after_separator = 1; // whether the byte before walked is a separator
+    std::size_t edges = 0, edge[edges_wanted] = {};
+    std::size_t kept = 0; // the edges whose items the row holds
+
+    // The list from start, its row in the empty state.
+    void start(SampleRow &list_row, std::size_t offset)
+    {
+        list_row.reading = 0.0;
+        std::memset(list_row.quantity, 0, sizeof list_row.quantity);
+        row = &list_row;
+        walked = offset;
+        after_separator = 1;
+        edges = 0;
+        kept = 0;
+    }
+
+    // The item that the walk is in the middle of, if the row keeps it;
+    // edges_wanted when it is not in such an item.
+    std::size_t item_in_progress() const
+    {
+        const std::size_t item = edges - 1;
+        const bool in_item = open && edges % 2 == 1 && edges < edges_wanted && kept <= item;
+        return in_item && (item == reading_start || item == quantity_start) ? item : edges_wanted;
+    }
+};
+
 class ExportReader {
 public:
     // A round indexes a chunk, the bytes short of a block before it and a
-    // block of blanks at the input's end; the stops keep two words more for
-    // a stretch read past their last.
+    // block of blanks at the input's end.
     ExportReader(std::FILE *in, std::size_t chunk)
-        : in_(in), chunk_(chunk), bounds_(chunk / block_size + 2), stops_(chunk / block_size + 4), rows_(sample_count)
+        : in_(in), chunk_(chunk), token_starts_(chunk / block_size + 2), rows_(sample_count)
     {
     }
 
@@ -243,23 +291,24 @@ private:
     void index(std::size_t indexed)
     {
         const char *const from = bytes() + indexed_;
-        Mask *const bounds = bounds_.data(), *const stops = stops_.data();
+        Mask *const token_starts = token_starts_.data();
+        Mask *const separators = separators_.data() + indexed_ / block_size;
         Mask in_token = in_token_, in_rest = in_rest_;
-        base_ = indexed_;
+        first_ = indexed_;
         blocks_ = (indexed - indexed_) / block_size;
         for (std::size_t k = 0; k < blocks_; ++k) {
             const block_classes::Classes c = block_classes::classify(from + k * block_size);
             const Mask tokens = ~c.blanks;
-            bounds[k] = tokens & ~(tokens << 1 | in_token);
+            token_starts[k] = tokens & ~(tokens << 1 | in_token);
             in_token = tokens >> (block_size - 1);
             Mask rest = 0;
             if ((c.text_ends | in_rest) != 0) [[unlikely]]
                 rest = rest_of_text(c.text_ends | (in_rest & tokens), tokens);
             in_rest = rest >> (block_size - 1);
-            stops[k] = c.blanks | c.separators | rest;
+            separators[k] = c.blanks | c.commas | rest;
         }
         if (checked)
-            stops[blocks_] = stops[blocks_ + 1] = static_cast<Mask>(0x5555555555555555);
+            separators[blocks_] = separators[blocks_ + 1] = static_cast<Mask>(0x5555555555555555);
         in_token_ = in_token;
         in_rest_ = in_rest;
         indexed_ = indexed;
@@ -276,24 +325,25 @@ private:
         return starts;
     }
 
-    View view() const { return {bytes(), reinterpret_cast<const unsigned char *>(stops_.data()), base_}; }
+    View view() const { return {bytes(), reinterpret_cast<const unsigned char *>(separators_.data())}; }
 
-    // Stage 2: every bound of the index, in order, with the state that
-    // outlives a chunk in locals here, which the stores of rows cannot touch,
-    // and the places of bytes counted from the index's start.
+    // Stage 2: takes a row from each list whose token starts the index
+    // holds, and walks the list that runs on past it as far as it goes.
+    // The rows' places are locals here, which the stores of rows cannot
+    // touch.
     void walk()
     {
-        Bounds bounds{bounds_.data(), bounds_.data() + blocks_, 0, std::size_t{0} - block_size};
-        const View view{bytes() + base_, reinterpret_cast<const unsigned char *>(stops_.data()), 0};
+        TokenStarts starts{token_starts_.data(), token_starts_.data() + blocks_, 0, first_ - block_size};
+        const View buffer = view();
         std::size_t start = 0, next = 0;
         bool ended = true; // whether the token after the last list starts in the index
-        if (in_list_) {
-            ended = bounds.take(next);
-            walk_list(ended ? base_ + next : indexed_);
+        if (list_.open) {
+            ended = starts.take(next);
+            walk_list(ended ? next : indexed_);
         }
-        int to_list = ended ? bounds.pass(bounds_to_list_) : bounds_to_list_;
+        int to_list = ended ? starts.pass(starts_to_list_) : starts_to_list_;
         SampleRow *row = next_row_, *rows_end = rows_end_;
-        while (ended && to_list == 0 && bounds.take(start)) {
+        while (ended && to_list == 0 && starts.take(start)) {
             if (row == rows_end) {
                 rows_ += static_cast<std::size_t>(row - counted_);
                 const std::span<SampleRow> slots = sample_rows.slots_from(rows_);
@@ -301,84 +351,72 @@ private:
                 rows_end = row + slots.size();
             }
             // The list and the blanks after it end where the next token starts.
-            ended = bounds.take(next);
-            if (!ended || !take_list(view, *row, start, next)) {
-                start_list(*row, base_ + start);
-                walk_list(ended ? base_ + next : indexed_);
+            ended = starts.take(next);
+            if (!ended || !take_list(buffer, *row, start, next)) {
+                list_.start(*row, start);
+                walk_list(ended ? next : indexed_);
             }
             ++row;
-            to_list = ended ? bounds.pass(between_lists) : between_lists;
+            to_list = ended ? starts.pass(between_lists) : between_lists;
         }
-        in_list_ = !ended;
-        bounds_to_list_ = to_list;
+        list_.open = !ended;
+        starts_to_list_ = to_list;
         rows_ += static_cast<std::size_t>(row - counted_);
         next_row_ = counted_ = row;
         rows_end_ = rows_end;
     }
 
-    // Row, in its empty state, for the walk through its list from start.
-    void start_list(SampleRow &row, std::size_t start)
-    {
-        row.reading = 0.0;
-        std::memset(row.quantity, 0, sizeof row.quantity);
-        row_ = &row;
-        walked_ = start;
-        after_stop_ = 1;
-        changes_ = 0;
-        kept_ = 0;
-    }
-
-    // Walks the list's stops up to limit, the next token's start, or the
-    // index's end, and keeps its items as they end.
+    // Walks the list up to limit, the next token's start or the index's
+    // end, a window at a time, and keeps its items as they end.
     void walk_list(std::size_t limit)
     {
-        while (changes_ < changes_wanted && walked_ < limit) {
-            const std::size_t bits = std::min(stretch, limit - walked_);
-            const Stretch stops = view().stops_at(walked_);
-            Stretch changes = (stops ^ (stops << 1 | after_stop_)) & low_bits(bits);
-            after_stop_ = shifted_down(stops, bits - 1) & 1;
-            for (; changes != 0 && changes_ < changes_wanted; changes &= changes - 1)
-                change_[changes_++] = walked_ + first_bit(changes);
-            walked_ += bits;
+        ListWalk &list = list_;
+        while (list.edges < edges_wanted && list.walked < limit) {
+            const std::size_t bits = std::min(window_size, limit - list.walked);
+            const Window separators = view().window_at(list.walked);
+            Window edges = (separators ^ (separators << 1 | list.after_separator)) & low_bits(bits);
+            list.after_separator = shifted_down(separators, bits - 1) & 1;
+            for (; edges != 0 && list.edges < edges_wanted; edges = clear_lowest_bit(edges))
+                list.edge[list.edges++] = list.walked + trailing_zeroes(edges);
+            list.walked += bits;
         }
         const auto item = [&](std::size_t k) {
-            return std::string_view(bytes() + change_[k], change_[k + 1] - change_[k]);
+            return std::string_view(bytes() + list.edge[k], list.edge[k + 1] - list.edge[k]);
         };
-        if (kept_ <= reading_start && changes_ >= reading_start + 2) {
-            row_->reading = to_padded_reading(item(reading_start));
-            kept_ = reading_start + 2;
+        if (list.kept <= reading_start && list.edges >= reading_start + 2) {
+            list.row->reading = to_padded_reading(item(reading_start));
+            list.kept = reading_start + 2;
         }
-        if (kept_ < changes_wanted && changes_ == changes_wanted) {
-            put_name(row_->quantity, item(quantity_start));
-            kept_ = changes_wanted;
+        if (list.kept < edges_wanted && list.edges == edges_wanted) {
+            put_name(list.row->quantity, item(quantity_start));
+            list.kept = edges_wanted;
         }
     }
 
     // Makes room for a chunk after the bytes still needed: those not yet
-    // indexed, and the item that the list is in the middle of, if it is one
-    // that is kept: the reading whole, the quantity up to the bytes that the
-    // row keeps of it.
+    // indexed, and the item that the list is in the middle of, if the row
+    // keeps it: the reading whole, and the quantity until the row holds all
+    // that it keeps of it. The bytes move down by whole blocks.
     void make_room()
     {
         std::size_t keep = indexed_;
-        const bool in_item = in_list_ && changes_ % 2 == 1 && changes_ < changes_wanted;
-        const std::size_t item = changes_ - 1;
-        if (in_item && item == quantity_start && kept_ <= item &&
-            walked_ - change_[item] >= sizeof row_->quantity - 1) {
-            // The row holds a longer quantity cut, so the rest of it is only walked.
-            put_name(row_->quantity, {bytes() + change_[item], sizeof row_->quantity - 1});
-            kept_ = changes_wanted;
+        std::size_t item = list_.item_in_progress();
+        if (item == quantity_start && list_.walked - list_.edge[item] >= sizeof list_.row->quantity - 1) {
+            // A longer quantity is cut, so the rest of it is only walked.
+            put_name(list_.row->quantity, {bytes() + list_.edge[item], sizeof list_.row->quantity - 1});
+            list_.kept = edges_wanted;
+            item = edges_wanted;
         }
-        if (in_item && kept_ <= item && (item == reading_start || item == quantity_start))
-            keep = change_[item];
+        if (item != edges_wanted)
+            keep = list_.edge[item] - list_.edge[item] % block_size;
         const std::size_t kept = end_ - keep;
         if (size_ - kept < chunk_ + block_size)
             grow(kept + std::max(kept, chunk_) + block_size);
         if (keep != 0)
             std::memmove(bytes(), bytes() + keep, kept);
-        for (std::size_t &position : change_)
-            position -= std::min(position, keep);
-        walked_ -= std::min(walked_, keep);
+        for (std::size_t &offset : list_.edge)
+            offset -= std::min(offset, keep);
+        list_.walked -= std::min(list_.walked, keep);
         indexed_ -= keep;
         end_ = kept;
     }
@@ -393,6 +431,9 @@ private:
             std::memcpy(bigger.get() + front, bytes(), end_);
         buf_ = std::move(bigger);
         size_ = size;
+        // A mask for every block of the buffer, and two words more for a
+        // window read past the last.
+        separators_.resize(size / block_size + 4);
     }
 
     char *bytes() const { return buf_.get() + front; }
@@ -401,26 +442,23 @@ private:
     std::FILE *in_;
     std::size_t chunk_, size_ = 0;
     std::unique_ptr<char[]> buf_;
-    std::size_t end_ = 0, indexed_ = 0; // of what was read, and indexed
+    std::size_t end_ = 0, indexed_ = 0; // the offsets of what was read, and indexed
 
-    // Stage 1's index of the blocks from base_, and what it carries from
-    // block to block: whether a token, or the rest of a text after its zero
-    // byte, runs on into the next.
-    std::size_t base_ = 0, blocks_ = 0;
-    std::vector<Mask> bounds_, stops_;
+    // Stage 1's index: the token starts of its blocks from first_, the
+    // separator mask of every block of the buffer, and what it carries from
+    // block to block: whether a token, or the rest of a text, runs on into
+    // the next.
+    std::size_t first_ = 0, blocks_ = 0;
+    std::vector<Mask> token_starts_, separators_;
     Mask in_token_ = 0, in_rest_ = 0;
 
-    // Stage 2: the bounds before the next list, and where it stands in a
-    // list that runs on past the index.
-    int bounds_to_list_ = export_format::header_tokens + export_format::list_token - 1;
-    bool in_list_ = false;
-    SampleRow *row_ = nullptr, *next_row_ = nullptr, *rows_end_ = nullptr;
+    // Stage 2: the token starts before the next list, the list that runs on
+    // past the index, and the rows.
+    int starts_to_list_ = export_format::header_tokens + export_format::list_token - 1;
+    ListWalk list_;
+    SampleRow *next_row_ = nullptr, *rows_end_ = nullptr;
     SampleRow *counted_ = nullptr; // the place of row rows_
     std::size_t rows_;
-    std::size_t walked_ = 0; // the list's bytes before it are walked
-    Stretch after_stop_ = 1; // whether the byte before walked_ is a stop
-    std::size_t changes_ = 0, change_[changes_wanted] = {};
-    std::size_t kept_ = 0; // the changes whose items are kept
 };
 
 } // namespace

@@ -16,7 +16,7 @@ block_classes::Classes classify_plain(const std::string &block)
     for (std::size_t i = 0; i < block_classes::block_size; ++i) {
         const auto byte = static_cast<unsigned char>(block[i]);
         classes.blanks |= Mask{export_format::blank[byte]} << i;
-        classes.separators |= Mask{block[i] == export_format::separator} << i;
+        classes.commas |= Mask{block[i] == export_format::separator} << i;
         classes.text_ends |= Mask{block[i] == export_format::text_end} << i;
     }
     return classes;
@@ -33,8 +33,7 @@ TEST(BlockClasses, FastClassesAreThePlainOnes)
                 block[place] = static_cast<char>(byte);
                 const block_classes::Classes fast = block_classes::classify(block.data()),
                                              plain = classify_plain(block);
-                if (fast.blanks != plain.blanks || fast.separators != plain.separators ||
-                    fast.text_ends != plain.text_ends)
+                if (fast.blanks != plain.blanks || fast.commas != plain.commas || fast.text_ends != plain.text_ends)
                     FAIL() << "byte " << byte << " at " << place << " among " << int{background};
             }
 }
