@@ -17,9 +17,7 @@ using Mask = std::uintptr_t;
 constexpr std::size_t block_size = 8 * sizeof(Mask);
 
 struct Classes {
-    Mask blanks;
-    Mask commas;
-    Mask text_ends;
+    Mask blanks, commas, text_ends;
 };
 
 // Each blank byte of sixteen as 0xFF: the space, and the five bytes from the

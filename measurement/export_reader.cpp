@@ -14,28 +14,22 @@
 #include "reading.hpp"
 
 // The export is read a chunk at a time into one buffer, in two stages, as
-// simdjson reads JSON. Stage 1 indexes each block of the chunk in two
-// masks: the token starts, and the separator mask. Stage 2 walks the token
-// starts once: past the tokens before each list, then through the list,
-// which ends where the next token starts, and whose items lie between the
-// edges of its separator mask, read a window at a time; items 2 and 5 are
-// kept as they end. Most lists are taken from two windows, one at the
-// list's start and one at the end of its first item. At a chunk's end the
-// walk holds over only the reading that it is in the middle of, and at
-// most the bytes of a quantity that the row keeps, so a long token costs no
-// memory.
+// simdjson reads JSON. Stage 1 indexes each block in two masks, its token
+// starts and its separator mask. Stage 2 walks the token starts once and
+// takes each list's items between the edges of its separator mask: most
+// lists from two windows, one at the list's start and one at the end of
+// its first item, the others a window at a time. At a chunk's end the walk
+// holds over only a reading in progress, whose exact conversion needs all
+// its digits, and at most the 29 bytes of a quantity that a row keeps.
 //
 // Words of this file:
-// - offset: a byte's place in the buffer, from its first byte. Every offset
-//   of both stages is one, and the buffer keeps each block where the index
-//   has it: a chunk is read in after the bytes still needed, moved down by
-//   whole blocks.
+// - offset: a byte's place in the buffer, from its first byte, in both
+//   stages; the bytes still needed move down by whole blocks.
 // - token start: a byte that is not blank after one that is.
 // - separator mask: a bit for each byte that ends an item: a blank, a comma,
-//   and the rest of a text, the bytes from a zero byte to its token's end,
-//   which the zero ends as it ends a C string.
-// - edge: an offset where the separator mask changes: from a separator to
-//   another byte, where an item starts, and back, where it ends.
+//   and the rest of a text, from a zero byte to its token's end.
+// - edge: an offset where the separator mask changes, where an item starts
+//   or ends.
 // - window: the separator mask's 32 bits from an offset, the width of the
 //   exe's words.
 namespace {
@@ -55,33 +49,27 @@ constexpr bool checked = false;
 using Window = std::uint32_t;
 constexpr std::size_t window_size = 32;
 
-void check_shift(std::size_t n, std::size_t width)
-{
-    if (checked && n >= width)
-        std::abort();
-}
-
-// The n lowest bits, n up to a window's width.
+// The n lowest bits, n up to a window's width; bits shifted down by n, less.
 Window low_bits(std::size_t n)
 {
-    check_shift(n, window_size + 1);
+    if (checked && n > window_size)
+        std::abort();
     return static_cast<Window>((std::uint64_t{1} << n) - 1);
 }
-
 Window shifted_down(Window bits, std::size_t n)
 {
-    check_shift(n, window_size);
+    if (checked && n >= window_size)
+        std::abort();
     return bits >> n;
 }
 
-// The offset of the lowest bit set, within its mask; the mask's width when
-// none is set.
+// The offset of the lowest bit set, the mask's width when none is; and the
+// mask without that bit.
 template <class Bits>
 std::size_t trailing_zeroes(Bits bits)
 {
     return static_cast<unsigned>(std::countr_zero(bits));
 }
-
 template <class Bits>
 Bits clear_lowest_bit(Bits bits)
 {
@@ -140,15 +128,14 @@ struct TokenStarts {
     // Passes n token starts. Returns how many of them the index lacked.
     int pass(int n)
     {
-        std::size_t passed = 0;
-        while (n > 0 && take(passed))
+        for (std::size_t passed = 0; n > 0 && take(passed);)
             --n;
         return n;
     }
 };
 
-// The offsets of an item's start and end within a window: the edges after
-// the first skip of edges, which are cleared with them.
+// Clears a window's lowest skip edges, then clears and returns the next two,
+// an item's start and end offsets (the window's width for one it lacks).
 struct Span {
     std::size_t from, to;
 };
@@ -209,10 +196,8 @@ struct Span {
     return true;
 }
 
-// A list that the walk goes through window by window, and that may run on
-// past the chunk: between chunks it holds the row, how far the list is
-// walked and the edges found so far, the offsets of all of which move down
-// with the buffer.
+// A list walked a window at a time. Between chunks it holds its row, how
+// far it is walked and its edges so far, offsets that move with the buffer.
 struct ListWalk {
     bool open = false; // the list runs on past the index
     SampleRow *row = nullptr;
@@ -221,7 +206,7 @@ struct ListWalk {
     std::size_t edges = 0, edge[edges_wanted] = {};
     std::size_t kept = 0; // the edges whose items the row holds
 
-    // The list from start, its row in the empty state.
+    // The list from offset, its row in the empty state.
     void start(SampleRow &list_row, std::size_t offset)
     {
         list_row.reading = 0.0;
@@ -229,17 +214,31 @@ struct ListWalk {
         row = &list_row;
         walked = offset;
         after_separator = 1;
-        edges = 0;
-        kept = 0;
+        edges = kept = 0;
     }
 
-    // The item that the walk is in the middle of, if the row keeps it;
-    // edges_wanted when it is not in such an item.
-    std::size_t item_in_progress() const
+    // Walks the list up to limit, the next token's start or the index's
+    // end, a window at a time, and keeps its items as they end.
+    void walk_to(const View &view, std::size_t limit)
     {
-        const std::size_t item = edges - 1;
-        const bool in_item = open && edges % 2 == 1 && edges < edges_wanted && kept <= item;
-        return in_item && (item == reading_start || item == quantity_start) ? item : edges_wanted;
+        while (edges < edges_wanted && walked < limit) {
+            const std::size_t bits = std::min(window_size, limit - walked);
+            const Window separators = view.window_at(walked);
+            Window found = (separators ^ (separators << 1 | after_separator)) & low_bits(bits);
+            after_separator = shifted_down(separators, bits - 1) & 1;
+            for (; found != 0 && edges < edges_wanted; found = clear_lowest_bit(found))
+                edge[edges++] = walked + trailing_zeroes(found);
+            walked += bits;
+        }
+        const auto item = [&](std::size_t k) { return std::string_view(view.bytes + edge[k], edge[k + 1] - edge[k]); };
+        if (kept <= reading_start && edges >= reading_start + 2) {
+            row->reading = to_padded_reading(item(reading_start));
+            kept = reading_start + 2;
+        }
+        if (kept < edges_wanted && edges == edges_wanted) {
+            put_name(row->quantity, item(quantity_start));
+            kept = edges_wanted;
+        }
     }
 };
 
@@ -291,8 +290,7 @@ private:
     void index(std::size_t indexed)
     {
         const char *const from = bytes() + indexed_;
-        Mask *const token_starts = token_starts_.data();
-        Mask *const separators = separators_.data() + indexed_ / block_size;
+        Mask *const token_starts = token_starts_.data(), *const separators = separators_.data() + indexed_ / block_size;
         Mask in_token = in_token_, in_rest = in_rest_;
         first_ = indexed_;
         blocks_ = (indexed - indexed_) / block_size;
@@ -325,21 +323,18 @@ private:
         return starts;
     }
 
-    View view() const { return {bytes(), reinterpret_cast<const unsigned char *>(separators_.data())}; }
-
-    // Stage 2: takes a row from each list whose token starts the index
-    // holds, and walks the list that runs on past it as far as it goes.
-    // The rows' places are locals here, which the stores of rows cannot
-    // touch.
+    // Stage 2: a row from each list that the index holds, and as much as
+    // it holds of one that runs on past it. The rows' places are locals
+    // here, which the stores of rows cannot touch.
     void walk()
     {
         TokenStarts starts{token_starts_.data(), token_starts_.data() + blocks_, 0, first_ - block_size};
-        const View buffer = view();
+        const View buffer{bytes(), reinterpret_cast<const unsigned char *>(separators_.data())};
         std::size_t start = 0, next = 0;
         bool ended = true; // whether the token after the last list starts in the index
         if (list_.open) {
             ended = starts.take(next);
-            walk_list(ended ? next : indexed_);
+            list_.walk_to(buffer, ended ? next : indexed_);
         }
         int to_list = ended ? starts.pass(starts_to_list_) : starts_to_list_;
         SampleRow *row = next_row_, *rows_end = rows_end_;
@@ -354,7 +349,7 @@ private:
             ended = starts.take(next);
             if (!ended || !take_list(buffer, *row, start, next)) {
                 list_.start(*row, start);
-                walk_list(ended ? next : indexed_);
+                list_.walk_to(buffer, ended ? next : indexed_);
             }
             ++row;
             to_list = ended ? starts.pass(between_lists) : between_lists;
@@ -366,33 +361,6 @@ private:
         rows_end_ = rows_end;
     }
 
-    // Walks the list up to limit, the next token's start or the index's
-    // end, a window at a time, and keeps its items as they end.
-    void walk_list(std::size_t limit)
-    {
-        ListWalk &list = list_;
-        while (list.edges < edges_wanted && list.walked < limit) {
-            const std::size_t bits = std::min(window_size, limit - list.walked);
-            const Window separators = view().window_at(list.walked);
-            Window edges = (separators ^ (separators << 1 | list.after_separator)) & low_bits(bits);
-            list.after_separator = shifted_down(separators, bits - 1) & 1;
-            for (; edges != 0 && list.edges < edges_wanted; edges = clear_lowest_bit(edges))
-                list.edge[list.edges++] = list.walked + trailing_zeroes(edges);
-            list.walked += bits;
-        }
-        const auto item = [&](std::size_t k) {
-            return std::string_view(bytes() + list.edge[k], list.edge[k + 1] - list.edge[k]);
-        };
-        if (list.kept <= reading_start && list.edges >= reading_start + 2) {
-            list.row->reading = to_padded_reading(item(reading_start));
-            list.kept = reading_start + 2;
-        }
-        if (list.kept < edges_wanted && list.edges == edges_wanted) {
-            put_name(list.row->quantity, item(quantity_start));
-            list.kept = edges_wanted;
-        }
-    }
-
     // Makes room for a chunk after the bytes still needed: those not yet
     // indexed, and the item that the list is in the middle of, if the row
     // keeps it: the reading whole, and the quantity until the row holds all
@@ -400,15 +368,17 @@ private:
     void make_room()
     {
         std::size_t keep = indexed_;
-        std::size_t item = list_.item_in_progress();
-        if (item == quantity_start && list_.walked - list_.edge[item] >= sizeof list_.row->quantity - 1) {
+        const std::size_t item = list_.edges - 1;
+        const bool kept_item = list_.open && list_.edges % 2 == 1 && list_.edges < edges_wanted && list_.kept <= item &&
+                               (item == reading_start || item == quantity_start);
+        const std::size_t from = kept_item ? list_.edge[item] : keep;
+        if (kept_item && item == quantity_start && list_.walked - from >= sizeof list_.row->quantity - 1) {
             // A longer quantity is cut, so the rest of it is only walked.
-            put_name(list_.row->quantity, {bytes() + list_.edge[item], sizeof list_.row->quantity - 1});
+            put_name(list_.row->quantity, {bytes() + from, sizeof list_.row->quantity - 1});
             list_.kept = edges_wanted;
-            item = edges_wanted;
+        } else {
+            keep = from - from % block_size;
         }
-        if (item != edges_wanted)
-            keep = list_.edge[item] - list_.edge[item] % block_size;
         const std::size_t kept = end_ - keep;
         if (size_ - kept < chunk_ + block_size)
             grow(kept + std::max(kept, chunk_) + block_size);
@@ -431,8 +401,7 @@ private:
             std::memcpy(bigger.get() + front, bytes(), end_);
         buf_ = std::move(bigger);
         size_ = size;
-        // A mask for every block of the buffer, and two words more for a
-        // window read past the last.
+        // A mask for each block, and two words for a window read past the last.
         separators_.resize(size / block_size + 4);
     }
 
