@@ -8,8 +8,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 # The instructions a row of the bench's rows from which --write-limits
-# makes the table: the reader of 1.3.0 takes 310.
-bench_row=310
+# makes the table: the reader of 1.4.0 takes 305.
+bench_row=305
 
 write_limits=0
 case ${1:-} in
