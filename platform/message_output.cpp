@@ -19,16 +19,6 @@ HANDLE console_of(std::FILE *out)
     return handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode) ? handle : nullptr;
 }
 
-std::string to_ansi(std::wstring_view text)
-{
-    const int size = static_cast<int>(text.size());
-    std::string ansi(
-        static_cast<std::size_t>(WideCharToMultiByte(CP_ACP, 0, text.data(), size, nullptr, 0, nullptr, nullptr)),
-        '\0');
-    WideCharToMultiByte(CP_ACP, 0, text.data(), size, ansi.data(), static_cast<int>(ansi.size()), nullptr, nullptr);
-    return ansi;
-}
-
 } // namespace
 
 void write_message(std::FILE *err, std::string_view text)
@@ -43,7 +33,7 @@ void write_message(std::FILE *err, std::string_view text)
     }
     // A text stream writes the line end as the host's. msvcrt buffers a
     // stderr that is not a console, and the line must show before the wait.
-    const std::string line = to_ansi(wide) + "\n";
+    const std::string line = to_code_page(wide, CP_ACP) + "\n";
     (void)std::fwrite(line.data(), 1, line.size(), err);
     (void)std::fflush(err);
 }

@@ -4,15 +4,18 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
-std::string to_utf8(std::wstring_view text)
+std::string to_code_page(std::wstring_view text, unsigned code_page)
 {
     const int size = static_cast<int>(text.size());
-    std::string utf8(
-        static_cast<std::size_t>(WideCharToMultiByte(CP_UTF8, 0, text.data(), size, nullptr, 0, nullptr, nullptr)),
+    std::string bytes(
+        static_cast<std::size_t>(WideCharToMultiByte(code_page, 0, text.data(), size, nullptr, 0, nullptr, nullptr)),
         '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), size, utf8.data(), static_cast<int>(utf8.size()), nullptr, nullptr);
-    return utf8;
+    WideCharToMultiByte(code_page, 0, text.data(), size, bytes.data(), static_cast<int>(bytes.size()), nullptr,
+                        nullptr);
+    return bytes;
 }
+
+std::string to_utf8(std::wstring_view text) { return to_code_page(text, CP_UTF8); }
 
 std::wstring to_wide(std::string_view utf8)
 {

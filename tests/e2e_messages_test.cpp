@@ -121,10 +121,7 @@ TEST_F(EndToEnd, HintsWhereTheExportIsAfterAFailedOpen)
         place(std::nullopt);
         for (const std::string &file : c.files)
             place_in_account(file);
-        const Result got = run();
-        EXPECT_EQ(got.out, "");
-        EXPECT_EQ(got.err, c.err) << hexdump(got.err);
-        EXPECT_EQ(got.status, 1);
+        expect_failure(run(), c.err);
         clear_account();
     }
 }
@@ -135,16 +132,12 @@ TEST_F(EndToEnd, HintsThatOnlyAnAdministratorMakesAMissingFolder)
     fs::remove_all(input_.parent_path());
     place_in_account("OneDrive/Desktop/s1.csv");
     const std::string folder = shown_in_account("Desktop"), onedrive = shown_in_account("OneDrive/Desktop/s1.csv");
-    const Result got = run();
-    EXPECT_EQ(got.out, "");
-    EXPECT_EQ(got.err, said({both(shown_prefix() + reason(Reason::path_not_found)),
-                             {"hint: the folder " + folder +
-                                  " does not exist, and only an administrator can make it: README.txt says how",
-                              "提示：文件夹 " + folder + " 不存在，只有管理员才能新建它，方法见 README.zh-CN.txt"},
-                             {"hint: found " + onedrive + " in OneDrive: move it to " + folder,
-                              "提示：在 OneDrive 中找到了 " + onedrive + "，请把它移动到 " + folder}}))
-        << hexdump(got.err);
-    EXPECT_EQ(got.status, 1);
+    expect_failure(run(), said({both(shown_prefix() + reason(Reason::path_not_found)),
+                                {"hint: the folder " + folder +
+                                     " does not exist, and only an administrator can make it: README.txt says how",
+                                 "提示：文件夹 " + folder + " 不存在，只有管理员才能新建它，方法见 README.zh-CN.txt"},
+                                {"hint: found " + onedrive + " in OneDrive: move it to " + folder,
+                                 "提示：在 OneDrive 中找到了 " + onedrive + "，请把它移动到 " + folder}}));
 }
 
 TEST_F(EndToEnd, HintsAtTheExportOnTheUsersOwnDesktop)
@@ -156,13 +149,9 @@ TEST_F(EndToEnd, HintsAtTheExportOnTheUsersOwnDesktop)
     std::ofstream(own, std::ios::binary) << sample_export;
     const std::string folder = shown_in_account("Desktop");
     const std::string shown = "C:\\users\\" + own.parent_path().parent_path().filename().string() + "\\Desktop\\s1.csv";
-    const Result got = run();
-    EXPECT_EQ(got.out, "");
-    EXPECT_EQ(got.err, said({both(shown_prefix() + reason(Reason::file_not_found)),
-                             {"hint: found " + shown + " on your own Desktop: move it to " + folder,
-                              "提示：在您自己的桌面上找到了 " + shown + "，请把它移动到 " + folder}}))
-        << hexdump(got.err);
-    EXPECT_EQ(got.status, 1);
+    expect_failure(run(), said({both(shown_prefix() + reason(Reason::file_not_found)),
+                                {"hint: found " + shown + " on your own Desktop: move it to " + folder,
+                                 "提示：在您自己的桌面上找到了 " + shown + "，请把它移动到 " + folder}}));
 }
 
 TEST_F(EndToEnd, TellsAnExportHeldOpenByAnotherProgram)
@@ -236,11 +225,8 @@ TEST_F(EndToEnd, WritesItsMessagesToAConsoleAsText)
 TEST_F(EndToEnd, TellsADirectoryAtThePath)
 {
     place_directory();
-    const Result got = run();
-    EXPECT_EQ(got.out, "");
     // Linux opens a directory and fails to read it; Windows does not open it.
-    EXPECT_EQ(got.err, said({both(shown_prefix() + reason(Reason::is_a_directory))}));
-    EXPECT_EQ(got.status, 1);
+    expect_failure(run(), said({both(shown_prefix() + reason(Reason::is_a_directory))}));
 }
 
 } // namespace

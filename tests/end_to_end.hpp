@@ -274,6 +274,14 @@ protected:
         EXPECT_EQ(got.status, 0);
     }
 
+    // A run that gave no report: these lines on stderr, and exit status 1.
+    static void expect_failure(const Result &got, const std::string &err)
+    {
+        EXPECT_EQ(got.out, "");
+        EXPECT_EQ(got.err, err) << hexdump(got.err);
+        EXPECT_EQ(got.status, 1);
+    }
+
     // A run that ran out of memory: it says so and prints no part of the
     // report.
     static void expect_out_of_memory(const Result &got)
