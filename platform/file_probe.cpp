@@ -73,9 +73,22 @@ std::vector<std::string> names_starting_with(const std::string &folder, std::str
 std::string own_desktop()
 {
 #ifdef _WIN32
+    // The shell is loaded only here, after a failed open: a good run does
+    // not pay for loading it.
+    const HMODULE shell = LoadLibraryW(L"shell32.dll");
+    if (shell == nullptr)
+        return {};
+    using GetFolderPath = HRESULT(WINAPI *)(HWND, int, HANDLE, DWORD, LPWSTR);
+    const auto get_folder_path =
+        reinterpret_cast<GetFolderPath>(reinterpret_cast<void *>(GetProcAddress(shell, "SHGetFolderPathW")));
     wchar_t path[MAX_PATH];
-    if (SHGetFolderPathW(nullptr, CSIDL_DESKTOPDIRECTORY, nullptr, SHGFP_TYPE_CURRENT, path) == S_OK)
-        return to_utf8(path);
-#endif
+    std::string desktop;
+    if (get_folder_path != nullptr &&
+        get_folder_path(nullptr, CSIDL_DESKTOPDIRECTORY, nullptr, SHGFP_TYPE_CURRENT, path) == S_OK)
+        desktop = to_utf8(path);
+    FreeLibrary(shell);
+    return desktop;
+#else
     return {};
+#endif
 }

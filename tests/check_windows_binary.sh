@@ -14,7 +14,7 @@ echo "$headers" | grep -q 'large address aware' || { echo "not large address awa
 dlls=$(echo "$headers" | sed -n 's/^[[:space:]]*DLL Name: //p')
 for dll in $dlls; do
     case $(echo "$dll" | tr 'A-Z' 'a-z') in
-    kernel32.dll | msvcrt.dll | user32.dll | advapi32.dll | shell32.dll) ;;
+    kernel32.dll | msvcrt.dll | user32.dll | advapi32.dll) ;;
     *) echo "needs a DLL that Windows lacks: $dll" >&2; exit 1 ;;
     esac
 done
