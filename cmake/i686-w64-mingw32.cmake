@@ -15,7 +15,9 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 
 # Tests and try_run start the programs under Wine, in a prefix of the build
 # tree's own; without WINEDEBUG its warnings would mix with their output.
-set(CMAKE_CROSSCOMPILING_EMULATOR env WINEDEBUG=-all "WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix" wine)
+# wine_retry.sh runs a program once more when Wine itself crashes.
+set(CMAKE_CROSSCOMPILING_EMULATOR env WINEDEBUG=-all "WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix"
+    sh "${CMAKE_CURRENT_LIST_DIR}/../tests/wine_retry.sh" wine)
 
 # x87 excess precision would change conversions and the comparison with the
 # threshold; SSE2 doubles round as on x86-64.

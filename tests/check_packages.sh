@@ -89,7 +89,10 @@ expect_run() {
 }
 
 # One wineserver for the exe's runs, up with Wine's services before the
-# first, as in the tests.
+# first, as in the tests: any server still up is ended first, since
+# wineserver -p fails while another runs.
+wineserver -k 2>/dev/null || true
+wineserver -w
 wineserver -p </dev/null >/dev/null 2>&1
 trap 'wineserver -k 2>/dev/null; wineserver -w; rm -rf "$work"' EXIT
 wine wineboot </dev/null >/dev/null 2>&1

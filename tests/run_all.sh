@@ -130,5 +130,13 @@ for last in "$logs"/*.last.log; do
         }'
 done | sort -u
 [ ! -f "$logs/packages.log" ] || sed -n 's/^SKIPPED: /  [packages] /p' "$logs/packages.log"
+# tests/wine_retry.sh says when it ran a test once more after Wine itself
+# crashed; the test passed or failed on that second run.
+retried=$(for last in "$logs"/*.last.log; do
+    tr -d '\r' <"$last" | awk -v build="$(basename "$last" .last.log)" '
+        /^[0-9]+\/[0-9]+ Testing: / { test = $3; next }
+        /^wine_retry: / { printf "  [%s] %s\n", build, test }'
+done | sort -u || true)
+[ -z "$retried" ] || { echo "Run once more after Wine itself died by SIGSEGV:"; echo "$retried"; }
 echo "ctest: $((tests_run - tests_failed)) passed, $tests_failed failed"
 exit $failed
