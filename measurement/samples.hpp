@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <memory>
 #include <span>
 #include <string>
@@ -15,6 +16,14 @@ struct SampleRow {
     double reading;
     char quantity[export_format::quantity_size]; // GBK bytes, zero-terminated
 };
+
+// Whether quantity is the whole text name, its terminating zero included.
+template <std::size_t N>
+bool has_name(const char (&quantity)[export_format::quantity_size], const char (&name)[N])
+{
+    static_assert(N <= export_format::quantity_size);
+    return std::memcmp(quantity, name, N) == 0;
+}
 
 // The rows live in segments of a fixed size, so a growing table is never copied
 // and its peak size stays that of the rows themselves.

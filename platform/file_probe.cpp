@@ -16,34 +16,29 @@
 
 namespace {
 
+enum class Kind { none, file, folder };
+
+// What path names, if anything.
+Kind kind_of(const std::string &path)
+{
 #ifdef _WIN32
-// The attributes of path, or INVALID_FILE_ATTRIBUTES.
-DWORD attributes(const std::string &path) { return GetFileAttributesW(to_wide(path).c_str()); }
+    const DWORD found = GetFileAttributesW(to_wide(path).c_str());
+    if (found == INVALID_FILE_ATTRIBUTES)
+        return Kind::none;
+    return (found & FILE_ATTRIBUTE_DIRECTORY) != 0 ? Kind::folder : Kind::file;
+#else
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0)
+        return Kind::none;
+    return S_ISDIR(st.st_mode) ? Kind::folder : S_ISREG(st.st_mode) ? Kind::file : Kind::none;
 #endif
+}
 
 } // namespace
 
-bool is_file(const std::string &path)
-{
-#ifdef _WIN32
-    const DWORD found = attributes(path);
-    return found != INVALID_FILE_ATTRIBUTES && (found & FILE_ATTRIBUTE_DIRECTORY) == 0;
-#else
-    struct stat st {};
-    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-#endif
-}
+bool is_file(const std::string &path) { return kind_of(path) == Kind::file; }
 
-bool is_folder(const std::string &path)
-{
-#ifdef _WIN32
-    const DWORD found = attributes(path);
-    return found != INVALID_FILE_ATTRIBUTES && (found & FILE_ATTRIBUTE_DIRECTORY) != 0;
-#else
-    struct stat st {};
-    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-#endif
-}
+bool is_folder(const std::string &path) { return kind_of(path) == Kind::folder; }
 
 std::vector<std::string> names_starting_with(const std::string &folder, std::string_view prefix)
 {

@@ -49,12 +49,13 @@ void add_location_hints(std::vector<std::string> &hints, Language language)
     if (!is_folder(folder)) {
         hints.push_back(say(Message::hint_no_folder, language, {folder}));
     } else {
-        for (const std::string_view name : text_names)
-            if (is_file(below(input_folder, name)))
-                hints.push_back(say(Message::hint_other_name, language, {below(input_folder, name), input_name}));
-        for (const std::string_view name : workbook_names)
-            if (is_file(below(input_folder, name)))
-                hints.push_back(say(Message::hint_workbook_file, language, {below(input_folder, name), input_name}));
+        const auto hint_each = [&](std::span<const std::string_view> names, Message message) {
+            for (const std::string_view name : names)
+                if (const std::string path = below(input_folder, name); is_file(path))
+                    hints.push_back(say(message, language, {path, input_name}));
+        };
+        hint_each(text_names, Message::hint_other_name);
+        hint_each(workbook_names, Message::hint_workbook_file);
     }
     for (const std::string &path : onedrive_exports())
         hints.push_back(say(Message::hint_onedrive, language, {path, folder}));
@@ -110,7 +111,7 @@ std::size_t utf8_active_power_rows()
     std::size_t count = 0;
     sample_rows.for_each_segment(sample_count, [&](std::span<const SampleRow> rows) {
         for (const SampleRow &row : rows)
-            if (std::memcmp(row.quantity, utf8_active_power_name, sizeof utf8_active_power_name) == 0)
+            if (has_name(row.quantity, utf8_active_power_name))
                 ++count;
     });
     return count;
@@ -137,6 +138,7 @@ std::string empty_report_note(const std::vector<double> &P_list, std::string_vie
     if (sample_count == 0)
         return say(Message::no_rows, language);
     if (const std::size_t utf8_rows = utf8_active_power_rows(); utf8_rows != 0)
-        return say(Message::utf8_export, language, {std::to_string(utf8_rows)});
-    return say(Message::no_active_power, language, {std::to_string(sample_count), most_common_names(language)});
+        return say(Message::utf8_export, language, {std::to_string(utf8_rows), shown_name(active_power_name)});
+    return say(Message::no_active_power, language,
+               {std::to_string(sample_count), shown_name(active_power_name), most_common_names(language)});
 }

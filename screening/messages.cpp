@@ -10,7 +10,8 @@ struct Texts {
 };
 
 // In the order of Message. The Chinese is in the words of a Chinese
-// Windows' Explorer and Excel.
+// Windows' Explorer and Excel; the active-power name comes in as an
+// argument, from its GBK bytes.
 constexpr std::array<Texts, 15> table = {{
     {"write error", "无法写出报告"},
     {"out of memory", "内存不足"},
@@ -29,9 +30,9 @@ constexpr std::array<Texts, 15> table = {{
     {"the export is an Excel workbook, not CSV: open it in Excel and save it as \"CSV (Comma delimited)\"",
      "导出文件是 Excel 工作簿，不是 CSV 文件：请在 Excel 中打开它，另存为“CSV(逗号分隔)”"},
     {"no active-power rows in GBK, but {0} in UTF-8: the export was saved again as \"CSV UTF-8\"",
-     "没有以 GBK 编码写着“有功功率”的行，但有 {0} 行以 UTF-8 编码写着：导出文件被另存为了“CSV UTF-8(逗号分隔)”"},
-    {"none of the {0} rows is active power (有功功率); the most common quantities: {1}",
-     "{0} 行中没有“有功功率”的行；最多的量是：{1}"},
+     "没有以 GBK 编码写着“{1}”的行，但有 {0} 行以 UTF-8 编码写着：导出文件被另存为了“CSV UTF-8(逗号分隔)”"},
+    {"none of the {0} rows is active power ({1}); the most common quantities: {2}",
+     "{0} 行中没有“{1}”的行；最多的量是：{2}"},
     {"{0} ({1})", "{0}（{1} 行）"},
     {", ", "、"},
     {"(empty)", "（空）"},

@@ -1,9 +1,6 @@
 #include "passes.hpp"
 
-#include <cstdio>
-#include <cstring>
 #include <span>
-#include <string>
 
 #include "config.hpp"
 #include "measurement/export_format.hpp"
@@ -13,14 +10,6 @@
 std::vector<double> reading_column;
 
 namespace {
-
-// Whole-text equality, the terminating zero included.
-template <std::size_t N>
-bool has_name(const char (&quantity)[export_format::quantity_size], const char (&name)[N])
-{
-    static_assert(N <= export_format::quantity_size);
-    return std::memcmp(quantity, name, N) == 0;
-}
 
 bool is_active_power(const char (&quantity)[export_format::quantity_size])
 {
