@@ -9,27 +9,47 @@
 #include "measurement/samples.hpp"
 #include "messages.hpp"
 #include "passes.hpp"
+#include "platform/console.hpp"
 #include "platform/host_path.hpp"
 #include "platform/message_output.hpp"
+#include "summary.hpp"
 
 namespace {
 
+void tell(std::string_view text) { write_message(stderr, program_line(text)); }
+
+// The prompt for Enter, for a person who reads stderr and types at stdin;
+// empty when no one does.
+std::string prompt(Language language)
+{
+    return is_console(stderr) && is_console(stdin) ? say(Message::press_enter, language) : std::string();
+}
+
 // Waits for Enter, as every run ends, so that a console window stays
 // readable: a console hands on what is typed only at Enter.
-int finish(int status)
+int finish(int status, Language language)
 {
+    if (const std::string text = prompt(language); !text.empty())
+        write_message(stderr, text);
     (void)std::getchar();
     return status;
 }
 
-void tell(std::string_view text) { write_message(stderr, "powerscreen: " + std::string(text)); }
-
-int fail(std::string_view what, SystemError error, const std::vector<std::string> &hints = {})
+int fail(std::string_view what, SystemError error, Language language, const std::vector<std::string> &hints = {})
 {
     tell(std::string(what) + ": " + reason_text(error));
     for (const std::string &hint : hints)
         write_message(stderr, hint);
-    return finish(EXIT_FAILURE);
+    return finish(EXIT_FAILURE, language);
+}
+
+// After the report, only for the person at a console: what it found.
+void sum_up(const std::vector<double> &P_list, const std::vector<std::int32_t> &WT, Language language)
+{
+    if (P_list.empty() || !is_console(stderr))
+        return;
+    for (const std::string &line : after_report(P_list, WT, screen_buffer(stdout), prompt(language), language))
+        write_message(stderr, line);
 }
 
 } // namespace
@@ -43,7 +63,7 @@ try {
     const std::string filename = host_path(input_path);
     const Load load = load_samples(filename.c_str());
     if (load.error)
-        return fail(filename, load.error,
+        return fail(filename, load.error, language,
                     load.opened ? std::vector<std::string>{} : open_failure_hints(load.error, language));
 
     // The selected readings in row order, and a 0/1 flag for each of them.
@@ -57,14 +77,17 @@ try {
     print_flags(WT, report);
 
     if (const SystemError error = report.close())
-        return fail(say(Message::write_error, language), error);
+        return fail(say(Message::write_error, language), error, language);
     if (const std::string note = empty_report_note(P_list, load.start, language); !note.empty())
         tell(note);
-    return finish(EXIT_SUCCESS);
+    else
+        sum_up(P_list, WT, language);
+    return finish(EXIT_SUCCESS, language);
 } catch (const std::bad_alloc &) {
     // The rows are of no more use, and the message takes a little memory.
     sample_rows = SampleTable{};
     reading_column = {};
-    tell(say(Message::out_of_memory, user_language()));
-    return finish(EXIT_FAILURE);
+    const Language language = user_language();
+    tell(say(Message::out_of_memory, language));
+    return finish(EXIT_FAILURE, language);
 }

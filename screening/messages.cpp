@@ -12,7 +12,7 @@ struct Texts {
 // In the order of Message. The Chinese is in the words of a Chinese
 // Windows' Explorer and Excel; the active-power name comes in as an
 // argument, from its GBK bytes.
-constexpr std::array<Texts, 15> table = {{
+constexpr std::array<Texts, 19> table = {{
     {"write error", "无法写出报告"},
     {"out of memory", "内存不足"},
     {"hint: the folder {0} does not exist, and only an administrator can make it: README.txt says how",
@@ -26,6 +26,12 @@ constexpr std::array<Texts, 15> table = {{
     {"hint: found {0} on your own Desktop: move it to {1}", "提示：在您自己的桌面上找到了 {0}，请把它移动到 {1}"},
     {"hint: another program has the export open, usually Excel: close it there and run powerscreen again",
      "提示：另一个程序（通常是 Excel）打开了导出文件，请在该程序中关闭它，然后重新运行 powerscreen"},
+    {"{0} active-power readings, {1} above {2} (flag 1); the highest is {3}",
+     "{0} 条有功功率读数，其中 {1} 条大于 {2}（标记为 1），最大值 {3}"},
+    {"1 active-power reading, {1} above {2} (flag 1): {3}", "1 条有功功率读数，其中 {1} 条大于 {2}（标记为 1）：{3}"},
+    {"the window kept only the last {0} of the report's {1} lines: powerscreen > report.txt keeps all of it",
+     "窗口只保留了报告 {1} 行中的最后 {0} 行：powerscreen > report.txt 可以保存完整的报告"},
+    {"Press Enter to exit.", "按回车键退出。"},
     {"the export holds no rows", "导出文件中没有数据行"},
     {"the export is an Excel workbook, not CSV: open it in Excel and save it as \"CSV (Comma delimited)\"",
      "导出文件是 Excel 工作簿，不是 CSV 文件：请在 Excel 中打开它，另存为“CSV(逗号分隔)”"},
@@ -59,3 +65,5 @@ std::string say(Message message, Language language, std::initializer_list<std::s
     }
     return out;
 }
+
+std::string program_line(std::string_view text) { return "powerscreen: " + std::string(text); }

@@ -16,6 +16,10 @@ enum class Message {
     hint_onedrive,
     hint_own_desktop,
     hint_held_elsewhere,
+    summary,
+    summary_of_one,
+    long_report,
+    press_enter,
     no_rows,
     workbook,
     utf8_export,
@@ -28,3 +32,6 @@ enum class Message {
 // The message's text in language, each {N} in it replaced by the Nth of
 // args, counting from 0.
 std::string say(Message message, Language language, std::initializer_list<std::string_view> args = {});
+
+// A line of the program's own on stderr: its name, then text.
+std::string program_line(std::string_view text);

@@ -161,6 +161,15 @@ char *Report::put_other_reading(char *out, double value)
     return std::to_chars(out, out + longest_line, value, std::chars_format::fixed, 6).ptr;
 }
 
+std::string Report::reading_text(double value)
+{
+    char line[longest_line];
+    char *end = put_millionths(line, value);
+    if (end == nullptr)
+        end = put_other_reading(line, value);
+    return {line, end};
+}
+
 char *Report::put_other_flag(char *out, std::int32_t value)
 {
     out = std::to_chars(out, out + 11, value).ptr;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <span>
+#include <string>
 
 #include "platform/system_error.hpp"
 
@@ -26,6 +27,9 @@ public:
     // Writes out what is buffered. Returns the failure of the first write
     // that failed; none when all went out.
     SystemError close();
+
+    // A reading as its line writes it, without the line end.
+    static std::string reading_text(double value);
 
 private:
     // Room for the longest line: 309 digits, sign, point, six decimals.

@@ -1,8 +1,8 @@
 // The end-to-end cases of a run that gives no report, or an empty one, and
 // says why; end_to_end.hpp says how they run.
 #include "end_to_end.hpp"
+#include "terminal.hpp"
 
-#include <cctype>
 #include <string>
 #include <vector>
 
@@ -189,24 +189,6 @@ TEST_F(EndToEnd, TellsAnExportHeldOpenByAnotherProgram)
         EXPECT_EQ(got.status, c.status);
         EXPECT_EQ(holder.press_key(), 0);
     }
-}
-
-// What a terminal shows of its bytes, as one line: without line ends and
-// the terminal's control sequences (ESC [ ... letter, ESC ] ... BEL).
-std::string shown_text(const std::string &bytes)
-{
-    std::string shown;
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        if (bytes[i] == '\x1B' && i + 1 < bytes.size() && (bytes[i + 1] == '[' || bytes[i + 1] == ']')) {
-            const bool command = bytes[i + 1] == ']';
-            for (i += 2; i < bytes.size(); ++i)
-                if (command ? bytes[i] == '\x07' : std::isalpha(static_cast<unsigned char>(bytes[i])) != 0)
-                    break;
-        } else if (bytes[i] != '\r' && bytes[i] != '\n') {
-            shown += bytes[i];
-        }
-    }
-    return shown;
 }
 
 TEST_F(EndToEnd, WritesItsMessagesToAConsoleAsText)
