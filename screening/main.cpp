@@ -56,7 +56,8 @@ void sum_up(const std::vector<double> &P_list, const std::vector<std::int32_t> &
 
 // Prints the active-power readings of the export, then a flag per reading
 // that tells whether it is above the threshold, with all the memory of the
-// run taken before its first line; after an empty report, says why.
+// run taken before its first line; after an empty report, says why, and
+// after another tells the person at a console what it found.
 int main()
 try {
     const Language language = user_language();

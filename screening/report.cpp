@@ -116,10 +116,7 @@ void Report::readings(std::span<const double> values)
     for (const double value : values) {
         if (out > last)
             out = write_buffer(out);
-        char *end = put_millionths(out, value);
-        if (end == nullptr)
-            end = put_other_reading(out, value);
-        out = put_line_end(end);
+        out = put_line_end(put_reading(out, value));
     }
     used_ = static_cast<std::size_t>(out - buf_);
 }
@@ -156,6 +153,12 @@ void Report::flags(std::span<const std::int32_t> values)
     used_ = static_cast<std::size_t>(out - buf_);
 }
 
+char *Report::put_reading(char *out, double value)
+{
+    char *end = put_millionths(out, value);
+    return end != nullptr ? end : put_other_reading(out, value);
+}
+
 char *Report::put_other_reading(char *out, double value)
 {
     return std::to_chars(out, out + longest_line, value, std::chars_format::fixed, 6).ptr;
@@ -164,10 +167,7 @@ char *Report::put_other_reading(char *out, double value)
 std::string Report::reading_text(double value)
 {
     char line[longest_line];
-    char *end = put_millionths(line, value);
-    if (end == nullptr)
-        end = put_other_reading(line, value);
-    return {line, end};
+    return {line, put_reading(line, value)};
 }
 
 char *Report::put_other_flag(char *out, std::int32_t value)

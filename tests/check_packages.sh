@@ -71,14 +71,19 @@ iconv -f UTF-8 -t UTF-16 "$work/$win/README.zh-CN.txt" >/dev/null || { echo "REA
 grep -qx "版本 $version"$'\r' "$work/$win/README.zh-CN.txt" || { echo "README.zh-CN.txt does not name version $version" >&2; exit 1; }
 
 # The report on the sample: the Linux build's, which the README shows as the
-# demo's output.
+# demo's output, followed by the summary of its figures and the prompt.
 mkdir -p "$work/sample" "$work/linux"
 cp sample/C/Users/Zemlor/Desktop/s1.csv "$work/sample/"
 "$replay" "$work/sample" "$work/linux" >/dev/null
 report=$work/linux/s1.csv
-awk '/This is what it prints:$/ { f = 1; next } f == 1 && /^```$/ { f = 2; next } f == 2 && /^```$/ { exit } f == 2' \
-    README.md >"$work/readme.out"
-cmp "$work/readme.out" "$report"
+awk '/what it shows in a terminal:$/ { f = 1; next } f == 1 && /^```$/ { f = 2; next }
+     f == 2 && /^```$/ { exit } f == 2' README.md >"$work/readme.out"
+{
+    cat "$report"
+    awk '/ $/ { flags++; above += $1 == 1; next } { if (n++ == 0 || $1 + 0 > top + 0) top = $1 }
+         END { printf "powerscreen: %d active-power readings, %d above 190 (flag 1); the highest is %s\n", flags, above, top
+               print "Press Enter to exit." }' "$report"
+} | cmp "$work/readme.out" - || { echo "README.md's demo is not what the program shows" >&2; exit 1; }
 
 # expect_run NAME OUT ERR STATUS WANTED: a run exited 0, said nothing on
 # stderr and wrote exactly the bytes of WANTED.
