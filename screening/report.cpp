@@ -116,7 +116,10 @@ void Report::readings(std::span<const double> values)
     for (const double value : values) {
         if (out > last)
             out = write_buffer(out);
-        out = put_line_end(put_reading(out, value));
+        char *end = put_millionths(out, value);
+        if (end == nullptr)
+            end = put_other_reading(out, value);
+        out = put_line_end(end);
     }
     used_ = static_cast<std::size_t>(out - buf_);
 }
@@ -153,12 +156,6 @@ void Report::flags(std::span<const std::int32_t> values)
     used_ = static_cast<std::size_t>(out - buf_);
 }
 
-char *Report::put_reading(char *out, double value)
-{
-    char *end = put_millionths(out, value);
-    return end != nullptr ? end : put_other_reading(out, value);
-}
-
 char *Report::put_other_reading(char *out, double value)
 {
     return std::to_chars(out, out + longest_line, value, std::chars_format::fixed, 6).ptr;
@@ -166,8 +163,9 @@ char *Report::put_other_reading(char *out, double value)
 
 std::string Report::reading_text(double value)
 {
+    // The common path's text is this one's, only faster.
     char line[longest_line];
-    return {line, put_reading(line, value)};
+    return {line, put_other_reading(line, value)};
 }
 
 char *Report::put_other_flag(char *out, std::int32_t value)

@@ -41,8 +41,6 @@ private:
     // Writes out the buffer up to out. Returns where the next line goes.
     char *write_buffer(char *out);
     void flush();
-    // The reading's text, with no line end; returns where it ends.
-    static char *put_reading(char *out, double value);
     // The lines of the values that the common paths do not write.
     static char *put_other_reading(char *out, double value);
     static char *put_other_flag(char *out, std::int32_t value);
