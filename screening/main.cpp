@@ -43,8 +43,7 @@ try {
     const std::string filename = host_path(input_path);
     const Load load = load_samples(filename.c_str());
     if (load.error)
-        return fail(filename, load.error,
-                    load.opened ? std::vector<std::string>{} : open_failure_hints(load.error, language));
+        return fail(filename, load.error, load_failure_hints(load, language));
 
     // The selected readings in row order, and a 0/1 flag for each of them.
     std::vector<double> P_list;
@@ -59,6 +58,8 @@ try {
     if (const SystemError error = report.close())
         return fail(say(Message::write_error, language), error);
     if (const std::string note = empty_report_note(P_list, load.start, language); !note.empty())
+        tell(note);
+    if (const std::string note = cut_short_note(load, language); !note.empty())
         tell(note);
     return finish(EXIT_SUCCESS);
 } catch (const std::bad_alloc &) {
