@@ -35,7 +35,9 @@ bool is_utf16(std::string_view start)
                     [&](std::string_view mark) { return start.starts_with(mark); }))
         return true;
     const std::size_t probe = std::min(start.size(), utf16_probe) & ~std::size_t{1};
-    bool even = probe >= 4, odd = even; // whether the bytes at even, or odd, offsets are all zero
+    // Whether the bytes at even, or odd, offsets of two characters or more
+    // are all zero.
+    bool even = probe >= 4, odd = even;
     for (std::size_t i = 0; i < probe; i += 2) {
         even = even && start[i] == '\0';
         odd = odd && start[i + 1] == '\0';
