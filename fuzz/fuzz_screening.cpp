@@ -94,6 +94,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     check(!load.error, "memory reads without error");
     check(load.start == std::string_view(reinterpret_cast<const char *>(data), std::min(size, kept_start)),
           "the load keeps the export's first bytes");
+    check(load.line_end == (size != 0 && (data[size - 1] == '\n' || data[size - 1] == '\r')),
+          "the load sees the export's last byte");
     std::fclose(in);
 
     char *report_bytes = nullptr;

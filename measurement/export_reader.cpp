@@ -254,7 +254,7 @@ public:
     // Reads to the end of the input, or to a read error.
     Load read()
     {
-        Load load{true, {}, {}};
+        Load load{true, {}, {}, false};
         for (bool last = false; !last;) {
             make_room();
             clear_system_error();
@@ -262,6 +262,8 @@ public:
             const SystemError read_error = last_system_error();
             if (load.start.size() < kept_start)
                 load.start.append(bytes() + end_, std::min(got, kept_start - load.start.size()));
+            if (got != 0)
+                load.line_end = bytes()[end_ + got - 1] == '\n' || bytes()[end_ + got - 1] == '\r';
             end_ += got;
             // A read past the input, of stale bytes, reaches these first.
             if (checked)
@@ -439,6 +441,6 @@ Load load_samples(const char *path)
     clear_system_error();
     const std::unique_ptr<std::FILE, int (*)(std::FILE *)> in(std::fopen(path, "rb"), std::fclose);
     if (in == nullptr)
-        return {false, last_system_error(), {}};
+        return {false, last_system_error(), {}, false};
     return read_samples(in.get());
 }

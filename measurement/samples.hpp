@@ -72,14 +72,16 @@ extern SampleTable sample_rows;
 extern std::size_t sample_count;
 
 // The most bytes of the export's start that a load keeps: enough for the
-// signature of any file format that an export can be taken for.
-inline constexpr std::size_t kept_start = 8;
+// signature of any file format that an export can be taken for, and for
+// its first lines, which show how its items are separated.
+inline constexpr std::size_t kept_start = 4096;
 
 // How a load of the export went.
 struct Load {
     bool opened; // whether the file opened
     SystemError error; // why the open or a read failed; none when it was read to its end
     std::string start; // the file's first bytes, up to kept_start
+    bool line_end = false; // whether the file's last byte ends a line (LF or CR)
 };
 
 // Appends one row per token pair of the export at path.

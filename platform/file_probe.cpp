@@ -1,6 +1,7 @@
 #include "file_probe.hpp"
 
 #include <algorithm>
+#include <cstdio>
 
 #ifdef _WIN32
 #define WIN32_LEAN_AND_MEAN
@@ -65,7 +66,68 @@ std::vector<std::string> names_starting_with(const std::string &folder, std::str
     return names;
 }
 
-std::string own_desktop()
+std::string first_bytes(const std::string &path, std::size_t size)
+{
+#ifdef _WIN32
+    std::FILE *in = _wfopen(to_wide(path).c_str(), L"rb");
+#else
+    std::FILE *in = std::fopen(path.c_str(), "rb");
+#endif
+    if (in == nullptr)
+        return {};
+    std::string bytes(size, '\0');
+    bytes.resize(std::fread(bytes.data(), 1, size, in));
+    std::fclose(in);
+    return bytes;
+}
+
+#ifdef _WIN32
+namespace {
+
+// FOLDERID_Downloads, which has no CSIDL; its own constant, so that the
+// program links no GUID library.
+constexpr GUID downloads_id = {0x374DE290, 0x123F, 0x4565, {0x91, 0x64, 0x39, 0xC4, 0x92, 0x5E, 0x46, 0x7B}};
+
+template <class Function>
+Function function_of(HMODULE module, const char *name)
+{
+    return module == nullptr ? nullptr
+                             : reinterpret_cast<Function>(reinterpret_cast<void *>(GetProcAddress(module, name)));
+}
+
+std::string folder_path(HMODULE shell, int csidl)
+{
+    using GetFolderPath = HRESULT(WINAPI *)(HWND, int, HANDLE, DWORD, LPWSTR);
+    const auto get = function_of<GetFolderPath>(shell, "SHGetFolderPathW");
+    wchar_t path[MAX_PATH];
+    return get != nullptr && get(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, path) == S_OK ? to_utf8(path)
+                                                                                            : std::string{};
+}
+
+std::string downloads_path(HMODULE shell)
+{
+    using GetKnownFolderPath = HRESULT(WINAPI *)(const GUID &, DWORD, HANDLE, PWSTR *);
+    using TaskMemFree = void(WINAPI *)(void *);
+    // The shell hands the path over in memory that ole32 frees.
+    const HMODULE ole = LoadLibraryW(L"ole32.dll");
+    const auto get = function_of<GetKnownFolderPath>(shell, "SHGetKnownFolderPath");
+    const auto free_path = function_of<TaskMemFree>(ole, "CoTaskMemFree");
+    std::string downloads;
+    if (get != nullptr && free_path != nullptr) {
+        PWSTR path = nullptr;
+        if (get(downloads_id, 0, nullptr, &path) == S_OK)
+            downloads = to_utf8(path);
+        free_path(path);
+    }
+    if (ole != nullptr)
+        FreeLibrary(ole);
+    return downloads;
+}
+
+} // namespace
+#endif
+
+OwnFolders own_folders()
 {
 #ifdef _WIN32
     // The shell is loaded only here, after a failed open: a good run does
@@ -73,16 +135,10 @@ std::string own_desktop()
     const HMODULE shell = LoadLibraryW(L"shell32.dll");
     if (shell == nullptr)
         return {};
-    using GetFolderPath = HRESULT(WINAPI *)(HWND, int, HANDLE, DWORD, LPWSTR);
-    const auto get_folder_path =
-        reinterpret_cast<GetFolderPath>(reinterpret_cast<void *>(GetProcAddress(shell, "SHGetFolderPathW")));
-    wchar_t path[MAX_PATH];
-    std::string desktop;
-    if (get_folder_path != nullptr &&
-        get_folder_path(nullptr, CSIDL_DESKTOPDIRECTORY, nullptr, SHGFP_TYPE_CURRENT, path) == S_OK)
-        desktop = to_utf8(path);
+    OwnFolders folders{folder_path(shell, CSIDL_PROFILE), folder_path(shell, CSIDL_DESKTOPDIRECTORY),
+                       downloads_path(shell)};
     FreeLibrary(shell);
-    return desktop;
+    return folders;
 #else
     return {};
 #endif

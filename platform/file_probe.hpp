@@ -1,11 +1,12 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
 
-// Looks, without opening anything, whether names exist. Paths are the
-// host's, in UTF-8.
+// Looks whether names exist, without opening them, and reads the start of
+// a file. Paths are the host's, in UTF-8.
 
 // Whether path names a file, or a folder.
 bool is_file(const std::string &path);
@@ -14,6 +15,13 @@ bool is_folder(const std::string &path);
 // The names in folder that start with prefix, sorted by their bytes.
 std::vector<std::string> names_starting_with(const std::string &folder, std::string_view prefix);
 
-// The Desktop folder of the account that runs the program, as the shell
-// names it; empty where there is none to ask (the Linux build).
-std::string own_desktop();
+// Up to size of the first bytes of the file at path; none when it does not open.
+std::string first_bytes(const std::string &path, std::size_t size);
+
+// Folders of the account that runs the program, as the shell names them:
+// its profile, its Desktop and its Downloads; each empty where there is
+// none to ask (the Linux build).
+struct OwnFolders {
+    std::string profile, desktop, downloads;
+};
+OwnFolders own_folders();

@@ -15,3 +15,12 @@ Language user_language()
 #endif
     return Language::english;
 }
+
+bool gbk_code_page()
+{
+#ifdef _WIN32
+    return GetACP() == 936;
+#else
+    return false;
+#endif
+}

@@ -7,3 +7,8 @@ enum class Language { english, chinese };
 // is Chinese (PRC) or Chinese (Singapore), English for every other, and for
 // the Linux build.
 Language user_language();
+
+// Whether the ANSI code page is GBK (936), in which Excel's "CSV (Comma
+// delimited)" keeps Chinese names; never on the Linux build, which cannot
+// tell what Excel writes.
+bool gbk_code_page();

@@ -21,8 +21,38 @@ inline constexpr std::array<std::string_view, 2> onedrive_desktops = {"Desktop",
 inline constexpr std::array<std::string_view, 4> text_names = {"s1.csv.csv", "s1.csv.txt", "s1.txt", "s1"};
 inline constexpr std::array<std::string_view, 2> workbook_names = {"s1.xlsx", "s1.xls"};
 
+// A second download of input_name, "s1 (2).csv" or "s1(2).csv", and a copy
+// that Explorer makes of it in a Chinese or an English Windows, "s1 - 副本.csv"
+// or "s1 - Copy.csv", each one of these between its stem and its extension.
+inline constexpr std::string_view input_stem = input_name.substr(0, input_name.rfind('.'));
+inline constexpr std::string_view input_extension = input_name.substr(input_name.rfind('.'));
+inline constexpr std::array<std::string_view, 2> copy_marks = {" - \xE5\x89\xAF\xE6\x9C\xAC", " - Copy"}; // 副本
+
+// What Explorer adds to a name for a shortcut to that file.
+inline constexpr std::string_view shortcut_extension = ".lnk";
+
+// Folders of the account, below account_folder, where a browser saves a
+// download and where a Desktop made under its Chinese name lies.
+inline constexpr std::string_view downloads_folder = "Downloads";
+inline constexpr std::string_view chinese_desktop = "\xE6\xA1\x8C\xE9\x9D\xA2"; // 桌面
+
 // The first bytes of an Excel workbook: .xlsx (a ZIP) and .xls.
 inline constexpr std::array<std::string_view, 2> workbook_signatures = {"PK\x03\x04", "\xD0\xCF\x11\xE0"};
+
+// The byte order marks of UTF-16, little and big endian, and of UTF-8, that
+// Excel puts before its "Unicode text" and its "CSV UTF-8".
+inline constexpr std::array<std::string_view, 2> utf16_marks = {"\xFF\xFE", "\xFE\xFF"};
+inline constexpr std::string_view utf8_mark = "\xEF\xBB\xBF";
+
+// The first bytes in which UTF-16 without a byte order mark shows as a zero
+// in every other byte: the first characters of a header, which are ASCII.
+inline constexpr std::size_t utf16_probe = 8;
+
+// The quote that some programs put around every item of their CSV.
+inline constexpr char item_quote = '"';
+
+// The character that a code page without Chinese gives each Chinese one.
+inline constexpr char lost_character = '?';
 
 // "有功功率" (active power) in GBK.
 inline constexpr char active_power_name[] = "\xD3\xD0\xB9\xA6\xB9\xA6\xC2\xCA";

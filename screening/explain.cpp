@@ -1,6 +1,7 @@
 #include "explain.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <span>
 #include <unordered_map>
@@ -26,6 +27,24 @@ bool same_folder(std::string_view a, std::string_view b)
     return std::equal(a.begin(), a.end(), b.begin(), b.end(), [&](char x, char y) { return lower(x) == lower(y); });
 }
 
+// Whether the file starts as UTF-16 text does: with a byte order mark, or
+// with a zero in every other byte.
+bool is_utf16(std::string_view start)
+{
+    if (std::any_of(utf16_marks.begin(), utf16_marks.end(),
+                    [&](std::string_view mark) { return start.starts_with(mark); }))
+        return true;
+    const std::size_t probe = std::min(start.size(), utf16_probe) & ~std::size_t{1};
+    // Whether the bytes at even, or odd, offsets of two characters or more
+    // are all zero.
+    bool even = probe >= 4, odd = even;
+    for (std::size_t i = 0; i < probe; i += 2) {
+        even = even && start[i] == '\0';
+        odd = odd && start[i + 1] == '\0';
+    }
+    return even != odd;
+}
+
 // The exports in the OneDrive Desktops of the account.
 std::vector<std::string> onedrive_exports()
 {
@@ -43,28 +62,114 @@ std::vector<std::string> onedrive_exports()
     return found;
 }
 
-void add_location_hints(std::vector<std::string> &hints, Language language)
+// The advice on a file in another format: where_gbk where Excel saves CSV in
+// GBK, a new export from the meter software where it does not.
+std::string advice(Language language, bool gbk_excel, Message where_gbk = Message::advice_save_csv)
 {
-    const std::string folder = host_path(input_folder);
-    if (!is_folder(folder)) {
-        hints.push_back(say(Message::hint_no_folder, language, {folder}));
-    } else {
-        const auto hint_each = [&](std::span<const std::string_view> names, Message message) {
-            for (const std::string_view name : names)
-                if (const std::string path = below(input_folder, name); is_file(path))
-                    hints.push_back(say(message, language, {path, input_name}));
-        };
-        hint_each(text_names, Message::hint_other_name);
-        hint_each(workbook_names, Message::hint_workbook_file);
+    return say(gbk_excel ? where_gbk : Message::advice_new_export, language);
+}
+
+// The hints of a failed open, in the user's language, with the advice that
+// suits this Windows.
+struct Hints {
+    std::vector<std::string> lines;
+    Language language;
+    bool gbk_excel;
+
+    void add(Message message, std::initializer_list<std::string_view> args)
+    {
+        lines.push_back(say(message, language, args));
     }
+    std::string save_advice() const { return advice(language, gbk_excel); }
+};
+
+// Whether text is a count in brackets, as "(2)".
+bool is_count(std::string_view text)
+{
+    return text.size() >= 3 && text.front() == '(' && text.back() == ')' &&
+           std::all_of(text.begin() + 1, text.end() - 1,
+                       [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; });
+}
+
+// Whether name is input_name as a second download or a copy names it.
+bool is_copy_name(std::string_view name)
+{
+    if (name.size() <= input_stem.size() + input_extension.size() || !name.starts_with(input_stem) ||
+        !name.ends_with(input_extension))
+        return false;
+    std::string_view mark = name.substr(input_stem.size(), name.size() - input_name.size());
+    for (const std::string_view copy : copy_marks)
+        if (mark.starts_with(copy)) {
+            mark.remove_prefix(copy.size());
+            if (mark.empty())
+                return true;
+            break;
+        }
+    if (mark.starts_with(' '))
+        mark.remove_prefix(1);
+    return is_count(mark);
+}
+
+// A file to be renamed to input_name; one in UTF-16 needs a Save As instead.
+void hint_rename(Hints &hints, const std::string &path, Message message)
+{
+    if (is_utf16(first_bytes(path, utf16_probe)))
+        hints.add(Message::hint_utf16_file, {path, input_name, hints.save_advice()});
+    else
+        hints.add(message, {path, input_name});
+}
+
+void hint_names_in_folder(Hints &hints)
+{
+    for (const std::string_view name : text_names)
+        if (const std::string path = below(input_folder, name); is_file(path))
+            hint_rename(hints, path, Message::hint_other_name);
+    for (const std::string_view name : workbook_names)
+        if (const std::string path = below(input_folder, name); is_file(path))
+            hints.add(Message::hint_workbook_file, {path, input_name, hints.save_advice()});
+    for (const std::string &name : names_starting_with(host_path(input_folder), input_stem))
+        if (const std::string path = below(input_folder, name); is_copy_name(name) && is_file(path))
+            hint_rename(hints, path, Message::hint_copy_name);
+    if (const std::string path = below(input_folder, std::string(input_name) + std::string(shortcut_extension));
+        is_file(path))
+        hints.add(Message::hint_shortcut, {path, host_path(input_folder)});
+}
+
+// The export in other folders of the account, and in those of the user who
+// runs the program where they are others.
+void hint_other_folders(Hints &hints, const OwnFolders &own)
+{
+    const std::string folder = host_path(input_folder), name(input_name);
     for (const std::string &path : onedrive_exports())
-        hints.push_back(say(Message::hint_onedrive, language, {path, folder}));
-    const std::string desktop = own_desktop();
-    if (!desktop.empty() && !same_folder(desktop, folder)) {
-        const std::string path = desktop + "\\" + std::string(input_name);
-        if (is_file(path))
-            hints.push_back(say(Message::hint_own_desktop, language, {path, folder}));
-    }
+        hints.add(Message::hint_onedrive, {path, folder});
+    for (const std::string_view other : {downloads_folder, chinese_desktop})
+        if (const std::string path = below(account_folder, std::string(other) + "\\" + name); is_file(path))
+            hints.add(Message::hint_move, {path, folder});
+    const std::string downloads = host_path(std::string(account_folder) + "\\" + std::string(downloads_folder));
+    const struct {
+        const std::string &own, &other;
+        Message message;
+    } owns[] = {{own.desktop, folder, Message::hint_own_desktop}, {own.downloads, downloads, Message::hint_move}};
+    for (const auto &o : owns)
+        if (const std::string path = o.own + "\\" + name;
+            !o.own.empty() && !same_folder(o.own, o.other) && is_file(path))
+            hints.add(o.message, {path, folder});
+}
+
+void add_location_hints(Hints &hints)
+{
+    const std::size_t before = hints.lines.size();
+    const std::string folder = host_path(input_folder);
+    const OwnFolders own = own_folders();
+    if (is_folder(folder))
+        hint_names_in_folder(hints);
+    else if (!own.profile.empty() && same_folder(own.profile, host_path(account_folder)))
+        hints.add(Message::hint_make_desktop, {folder, host_path(account_folder)});
+    else
+        hints.add(Message::hint_no_folder, {folder});
+    hint_other_folders(hints, own);
+    if (hints.lines.size() == before)
+        hints.add(Message::hint_where_it_goes, {folder, input_name});
 }
 
 bool is_workbook(std::string_view start)
@@ -106,39 +211,111 @@ std::string most_common_names(Language language)
     return list;
 }
 
-std::size_t utf8_active_power_rows()
+// What the rows' quantities show of the export's format, in one pass.
+struct RowCounts {
+    std::size_t utf8 = 0; // active power in UTF-8
+    std::size_t lost = 0; // names made only of lost_character
+    std::size_t quoted = 0; // active power in quotes
+    std::size_t empty = 0; // no fifth item
+};
+
+RowCounts count_rows()
 {
-    std::size_t count = 0;
+    constexpr std::string_view name(active_power_name, sizeof active_power_name - 1);
+    RowCounts counts;
     sample_rows.for_each_segment(sample_count, [&](std::span<const SampleRow> rows) {
-        for (const SampleRow &row : rows)
-            if (has_name(row.quantity, utf8_active_power_name))
-                ++count;
+        for (const SampleRow &row : rows) {
+            const std::string_view quantity = name_of(row);
+            const bool lost = !quantity.empty() && quantity.find_first_not_of(lost_character) == std::string_view::npos;
+            const bool quoted = quantity.size() == name.size() + 2 && quantity.front() == item_quote &&
+                                quantity.back() == item_quote && quantity.substr(1, name.size()) == name;
+            counts.utf8 += has_name(row.quantity, utf8_active_power_name) ? 1U : 0U;
+            counts.lost += lost ? 1U : 0U;
+            counts.quoted += quoted ? 1U : 0U;
+            counts.empty += quantity.empty() ? 1U : 0U;
+        }
     });
-    return count;
+    return counts;
+}
+
+// Whether a whole line of the start holds more tokens than its place in the
+// format gives it: the header's, then a row's.
+bool has_blank_in_items(std::string_view start)
+{
+    int limit = export_format::header_tokens;
+    for (std::size_t end = start.find('\n'); end != std::string_view::npos; end = start.find('\n')) {
+        int tokens = 0;
+        for (std::size_t i = 0; i < end; ++i)
+            if (!export_format::blank[static_cast<unsigned char>(start[i])] &&
+                (i == 0 || export_format::blank[static_cast<unsigned char>(start[i - 1])]))
+                ++tokens;
+        if (tokens > limit)
+            return true;
+        start.remove_prefix(end + 1);
+        limit = export_format::row_tokens;
+    }
+    return false;
+}
+
+// Why rows were read but none is active power: a format that the rows show,
+// the first found of those in this order, or else the names most rows have.
+std::string rows_note(std::string_view start, Language language, bool gbk_excel)
+{
+    const RowCounts counts = count_rows();
+    const std::string name = shown_name(active_power_name);
+    const std::string resave = advice(language, gbk_excel),
+                      utf8_resave = advice(language, gbk_excel, Message::advice_utf8);
+    if (counts.utf8 != 0)
+        return say(Message::utf8_export, language, {std::to_string(counts.utf8), name, utf8_resave});
+    if (start.starts_with(utf8_mark))
+        return say(Message::utf8_marked_export, language, {utf8_resave});
+    if (counts.lost != 0)
+        return say(Message::lost_names, language);
+    if (counts.empty == sample_count && start.find('\t') != std::string_view::npos)
+        return say(Message::tabbed_export, language, {resave});
+    if (counts.quoted != 0)
+        return say(Message::quoted_export, language, {std::to_string(counts.quoted), resave, name});
+    if (counts.empty != 0 && has_blank_in_items(start))
+        return say(Message::blank_in_items, language, {std::to_string(counts.empty), std::to_string(sample_count)});
+    return say(Message::no_active_power, language, {std::to_string(sample_count), name, most_common_names(language)});
 }
 
 } // namespace
 
-std::vector<std::string> open_failure_hints(SystemError error, Language language)
+std::vector<std::string> load_failure_hints(const Load &load, Language language, bool gbk_excel)
 {
-    std::vector<std::string> hints;
-    if (is_held_elsewhere(error))
-        hints.push_back(say(Message::hint_held_elsewhere, language));
-    else if (is_not_found(error))
-        add_location_hints(hints, language);
-    return hints;
+    Hints hints{{}, language, gbk_excel};
+    const std::string input = host_path(input_path), folder = host_path(input_folder);
+    if (is_held_elsewhere(load.error))
+        hints.add(Message::hint_held_elsewhere, {});
+    if (is_folder(input))
+        hints.add(Message::hint_input_is_folder, {input});
+    if (is_file(folder))
+        hints.add(Message::hint_folder_is_file, {folder});
+    // A folder that is a file fails an open as a missing name does on Windows.
+    else if (!load.opened && is_not_found(load.error))
+        add_location_hints(hints);
+    return hints.lines;
 }
 
-std::string empty_report_note(const std::vector<double> &P_list, std::string_view start, Language language)
+std::string empty_report_note(const std::vector<double> &P_list, std::string_view start, Language language,
+                              bool gbk_excel)
 {
     if (!P_list.empty())
         return {};
     if (is_workbook(start))
-        return say(Message::workbook, language);
+        return say(Message::workbook, language, {advice(language, gbk_excel)});
+    if (is_utf16(start))
+        return say(Message::utf16_export, language, {advice(language, gbk_excel)});
     if (sample_count == 0)
-        return say(Message::no_rows, language);
-    if (const std::size_t utf8_rows = utf8_active_power_rows(); utf8_rows != 0)
-        return say(Message::utf8_export, language, {std::to_string(utf8_rows), shown_name(active_power_name)});
-    return say(Message::no_active_power, language,
-               {std::to_string(sample_count), shown_name(active_power_name), most_common_names(language)});
+        return say(start.empty() ? Message::empty_file : Message::no_rows, language);
+    return rows_note(start, language, gbk_excel);
+}
+
+std::string cut_short_note(const Load &load, Language language)
+{
+    if (load.line_end || sample_count == 0 || is_workbook(load.start) || is_utf16(load.start) ||
+        sample_rows[sample_count - 1].quantity[0] != '\0')
+        return {};
+    return say(Message::last_row_cut, language);
 }

@@ -43,12 +43,18 @@ int fail(std::string_view what, SystemError error, Language language, const std:
     return finish(EXIT_FAILURE, language);
 }
 
-// After the report, only for the person at a console: what it found.
-void sum_up(const std::vector<double> &P_list, const std::vector<std::int32_t> &WT, Language language)
+// After the report: the notes on the export and, for the person at a
+// console, what the report found before them.
+void tell_after_report(const std::vector<double> &P_list, const std::vector<std::int32_t> &WT, const Load &load,
+                       Language language)
 {
-    if (P_list.empty() || !is_console(stderr))
-        return;
-    for (const std::string &line : after_report(P_list, WT, screen_buffer(stdout), prompt(language), language))
+    std::vector<std::string> lines;
+    for (const std::string &note : {empty_report_note(P_list, load.start, language), cut_short_note(load, language)})
+        if (!note.empty())
+            lines.push_back(program_line(note));
+    if (!P_list.empty() && is_console(stderr))
+        lines = after_report(P_list, WT, lines, screen_buffer(stdout), prompt(language), language);
+    for (const std::string &line : lines)
         write_message(stderr, line);
 }
 
@@ -56,16 +62,15 @@ void sum_up(const std::vector<double> &P_list, const std::vector<std::int32_t> &
 
 // Prints the active-power readings of the export, then a flag per reading
 // that tells whether it is above the threshold, with all the memory of the
-// run taken before its first line; after an empty report, says why, and
-// after another tells the person at a console what it found.
+// run taken before its first line; then says what may be wrong with the
+// export, and tells the person at a console what the report found.
 int main()
 try {
     const Language language = user_language();
     const std::string filename = host_path(input_path);
     const Load load = load_samples(filename.c_str());
     if (load.error)
-        return fail(filename, load.error, language,
-                    load.opened ? std::vector<std::string>{} : open_failure_hints(load.error, language));
+        return fail(filename, load.error, language, load_failure_hints(load, language));
 
     // The selected readings in row order, and a 0/1 flag for each of them.
     std::vector<double> P_list;
@@ -79,10 +84,7 @@ try {
 
     if (const SystemError error = report.close())
         return fail(say(Message::write_error, language), error, language);
-    if (const std::string note = empty_report_note(P_list, load.start, language); !note.empty())
-        tell(note);
-    else
-        sum_up(P_list, WT, language);
+    tell_after_report(P_list, WT, load, language);
     return finish(EXIT_SUCCESS, language);
 } catch (const std::bad_alloc &) {
     // The rows are of no more use, and the message takes a little memory.

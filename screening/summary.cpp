@@ -33,12 +33,16 @@ std::string summary_line(const std::vector<double> &P_list, const std::vector<st
 } // namespace
 
 std::vector<std::string> after_report(const std::vector<double> &P_list, const std::vector<std::int32_t> &WT,
-                                      ScreenBuffer window, std::string_view prompt, Language language)
+                                      const std::vector<std::string> &notes, ScreenBuffer window,
+                                      std::string_view prompt, Language language)
 {
     std::vector<std::string> lines = {summary_line(P_list, WT, language)};
+    lines.insert(lines.end(), notes.begin(), notes.end());
     const std::size_t report_lines = P_list.size() + WT.size();
     const auto filled = [&](std::string_view line) { return lines_filled(line, window.columns); };
-    const std::size_t below = filled(lines.front()) + (prompt.empty() ? 0 : filled(prompt)) + 1;
+    std::size_t below = (prompt.empty() ? 0 : filled(prompt)) + 1;
+    for (const std::string &line : lines)
+        below += filled(line);
     if (window.lines == 0 || report_lines + below <= window.lines)
         return lines;
     // Its count of lines kept has no more digits than the report's count.

@@ -10,8 +10,10 @@
 
 // The lines for the person at a console after a report that holds a
 // reading, P_list with its flags WT: what it found (how many readings, how
-// many flagged, the highest) and, when window keeps fewer lines than the
-// report and what follows it (these lines, then prompt, if any, and the
-// line that the cursor waits on), how many of the report it kept.
+// many flagged, the highest), then the notes, then, when window keeps fewer
+// lines than the report and what follows it (these lines, then prompt, if
+// any, and the line that the cursor waits on), how many of the report it
+// kept.
 std::vector<std::string> after_report(const std::vector<double> &P_list, const std::vector<std::int32_t> &WT,
-                                      ScreenBuffer window, std::string_view prompt, Language language);
+                                      const std::vector<std::string> &notes, ScreenBuffer window,
+                                      std::string_view prompt, Language language);

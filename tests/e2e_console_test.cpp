@@ -1,5 +1,6 @@
 // The end-to-end cases of a run at a console window: what the person there
 // reads on it, besides the report; end_to_end.hpp says how they run.
+#include "e2e_notes.hpp"
 #include "end_to_end.hpp"
 #include "terminal.hpp"
 
@@ -39,9 +40,8 @@ TEST_F(EndToEnd, SaysAtAConsoleWhatItFoundAndThatItWaits)
     const std::string out = (work_ / "out").string(), err = (work_ / "err").string();
     const std::string to_file = " >'" + out + "'", key = " " + one_key();
     const Said not_found = both(shown_prefix() + reason(Reason::file_not_found));
-    const Said none = {
-        "powerscreen: none of the 1 rows is active power (有功功率); the most common quantities: 电压 (1)",
-        "powerscreen: 1 行中没有“有功功率”的行；最多的量是：电压（1 行）"};
+    const Said none = no_active_power("1", "电压 (1)", "电压（1 行）");
+    const Said where = where_it_goes(shown_in_account("Desktop"));
     const std::string other_rows = "h\r\nd t,230,V,A," + gbk_voltage + "\r\n";
     const struct {
         const char *what;
@@ -53,11 +53,17 @@ TEST_F(EndToEnd, SaysAtAConsoleWhatItFoundAndThatItWaits)
     } cases[] = {
         {"a report to a file", sample_export, to_file, {sample_summary, press_enter}, sample_report, "", 0},
         {"an empty report", other_rows, to_file, {none, press_enter}, "", "", 0},
-        {"a failed open", std::nullopt, to_file, {not_found, press_enter}, "", "", 1},
+        {"a failed open", std::nullopt, to_file, {not_found, where, press_enter}, "", "", 1},
         {"stdin from a file", sample_export, to_file + key, {sample_summary}, sample_report, "", 0},
         {"stdin from a pipe", sample_export, to_file + " </dev/null", {sample_summary}, sample_report, "", 0},
         {"stderr to a file", sample_export, to_file + " 2>'" + err + "'", {}, sample_report, "", 0},
-        {"stderr to a file, a failed open", std::nullopt, to_file + " 2>'" + err + "'", {}, "", said({not_found}), 1},
+        {"stderr to a file, a failed open",
+         std::nullopt,
+         to_file + " 2>'" + err + "'",
+         {},
+         "",
+         said({not_found, where}),
+         1},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);

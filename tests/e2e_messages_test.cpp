@@ -1,5 +1,6 @@
 // The end-to-end cases of a run that gives no report, or an empty one, and
 // says why; end_to_end.hpp says how they run.
+#include "e2e_notes.hpp"
 #include "end_to_end.hpp"
 #include "terminal.hpp"
 
@@ -10,22 +11,10 @@ namespace {
 
 using namespace end_to_end;
 
-// The note on an empty report from rows that name no active power.
-Said no_active_power(const std::string &rows, const std::string &english_names, const std::string &chinese_names)
-{
-    return {"powerscreen: none of the " + rows +
-                " rows is active power (有功功率); the most common quantities: " + english_names,
-            "powerscreen: " + rows + " 行中没有“有功功率”的行；最多的量是：" + chinese_names};
-}
-
 const Said no_rows = {"powerscreen: the export holds no rows", "powerscreen: 导出文件中没有数据行"};
-const Said workbook = {
-    "powerscreen: the export is an Excel workbook, not CSV: open it in Excel and save it as \"CSV (Comma delimited)\"",
-    "powerscreen: 导出文件是 Excel 工作簿，不是 CSV 文件：请在 Excel 中打开它，另存为“CSV(逗号分隔)”"};
-const Said utf8_note = {
-    "powerscreen: no active-power rows in GBK, but 3 in UTF-8: the export was saved again as \"CSV UTF-8\"",
-    "powerscreen: 没有以 GBK 编码写着“有功功率”的行，但有 3 行以 UTF-8 编码写着：导出文件被另存为了“CSV "
-    "UTF-8(逗号分隔)”"};
+const Said workbook = {"powerscreen: the export is an Excel workbook, not CSV: " + resave.english,
+                       "powerscreen: 导出文件是 Excel 工作簿，不是 CSV 文件：" + resave.chinese};
+const Said utf8_note = utf8_rows_note("3");
 
 TEST_F(EndToEnd, SaysWhyAReportIsEmpty)
 {
@@ -35,7 +24,7 @@ TEST_F(EndToEnd, SaysWhyAReportIsEmpty)
         const char *what;
         std::string bytes, out, err;
     } cases[] = {
-        {"an empty file", "", "", said({no_rows})},
+        {"an empty file", "", "", said({empty_file})},
         {"a header only", "time,value\r\n", "", said({no_rows})},
         {"half a pair", "h\r\n2021-06-01", "", said({no_rows})},
         {"other names",
@@ -79,9 +68,8 @@ TEST_F(EndToEnd, HintsWhereTheExportIsAfterAFailedOpen)
     };
     const auto resaved = [&](const std::string &name) -> Said {
         const std::string path = shown_in_account("Desktop/" + name);
-        return {"hint: found the Excel workbook " + path +
-                    ": open it in Excel and save it as \"CSV (Comma delimited)\" under the name s1.csv",
-                "提示：找到了 Excel 工作簿 " + path + "，请在 Excel 中打开它，另存为“CSV(逗号分隔)”，文件名为 s1.csv"};
+        return {"hint: found the Excel workbook " + path + ": " + resave.english + ", under the name s1.csv",
+                "提示：找到了 Excel 工作簿 " + path + "，" + resave.chinese + "，文件名为 s1.csv"};
     };
     const auto in_onedrive = [&](const std::string &name) -> Said {
         const std::string path = shown_in_account(name);
@@ -93,7 +81,7 @@ TEST_F(EndToEnd, HintsWhereTheExportIsAfterAFailedOpen)
         std::vector<std::string> files; // below the account folder
         std::string err;
     } cases[] = {
-        {"nothing like it", {}, said({not_found})},
+        {"nothing like it", {}, said({not_found, where_it_goes(folder)})},
         {"s1.csv.csv", {"Desktop/s1.csv.csv"}, said({not_found, renamed("s1.csv.csv")})},
         {"s1.csv.txt", {"Desktop/s1.csv.txt"}, said({not_found, renamed("s1.csv.txt")})},
         {"s1.txt", {"Desktop/s1.txt"}, said({not_found, renamed("s1.txt")})},
@@ -103,7 +91,9 @@ TEST_F(EndToEnd, HintsWhereTheExportIsAfterAFailedOpen)
         {"a text and a workbook",
          {"Desktop/s1.xls", "Desktop/s1.txt"},
          said({not_found, renamed("s1.txt"), resaved("s1.xls")})},
-        {"other files", {"Desktop/s2.csv", "Desktop/s1.csvx", "Desktop/s1.csv.bak"}, said({not_found})},
+        {"other files",
+         {"Desktop/s2.csv", "Desktop/s1.csvx", "Desktop/s1.csv.bak", "Desktop/s1 (x).csv", "Desktop/s1 - Copy.txt"},
+         said({not_found, where_it_goes(folder)})},
         {"OneDrive", {"OneDrive/Desktop/s1.csv"}, said({not_found, in_onedrive("OneDrive/Desktop/s1.csv")})},
         {"OneDrive, its Desktop in Chinese",
          {"OneDrive/桌面/s1.csv"},
@@ -111,7 +101,7 @@ TEST_F(EndToEnd, HintsWhereTheExportIsAfterAFailedOpen)
         {"OneDrive of a work account",
          {"OneDrive - Contoso/Desktop/s1.csv"},
          said({not_found, in_onedrive("OneDrive - Contoso/Desktop/s1.csv")})},
-        {"a folder named like OneDrive", {"OneDriveTemp/Desktop/s1.csv"}, said({not_found})},
+        {"a folder named like OneDrive", {"OneDriveTemp/Desktop/s1.csv"}, said({not_found, where_it_goes(folder)})},
         {"s1.txt and OneDrive",
          {"Desktop/s1.txt", "OneDrive/Desktop/s1.csv"},
          said({not_found, renamed("s1.txt"), in_onedrive("OneDrive/Desktop/s1.csv")})},
@@ -145,13 +135,13 @@ TEST_F(EndToEnd, HintsAtTheExportOnTheUsersOwnDesktop)
     if (!under_wine())
         GTEST_SKIP() << "the Linux build asks no shell for the user's Desktop";
     place(std::nullopt);
-    const fs::path own = own_desktop() / "s1.csv";
+    const fs::path own = own_folder("Desktop") / "s1.csv";
     std::ofstream(own, std::ios::binary) << sample_export;
     const std::string folder = shown_in_account("Desktop");
     const std::string shown = "C:\\users\\" + own.parent_path().parent_path().filename().string() + "\\Desktop\\s1.csv";
     expect_failure(run(), said({both(shown_prefix() + reason(Reason::file_not_found)),
                                 {"hint: found " + shown + " on your own Desktop: move it to " + folder,
-                                 "提示：在您自己的桌面上找到了 " + shown + "，请把它移动到 " + folder}}));
+                                 "提示：在当前用户的桌面上找到了 " + shown + "，请把它移动到 " + folder}}));
 }
 
 TEST_F(EndToEnd, TellsAnExportHeldOpenByAnotherProgram)
@@ -160,8 +150,11 @@ TEST_F(EndToEnd, TellsAnExportHeldOpenByAnotherProgram)
         GTEST_SKIP() << "Linux lets every program open a file that another holds";
     ASSERT_NE(env("POWERSCREEN_HOLDER"), "") << "POWERSCREEN_HOLDER is not set";
     const Said held = {
-        "hint: another program has the export open, usually Excel: close it there and run powerscreen again",
-        "提示：另一个程序（通常是 Excel）打开了导出文件，请在该程序中关闭它，然后重新运行 powerscreen"};
+        "hint: another program holds the export open without letting others read it; the meter "
+        "software may still be writing it: close that program, or wait until the export is written, "
+        "and run powerscreen again",
+        "提示：另一个程序打开了导出文件，且不允许其他程序读取；电表软件可能仍在写入该文件。请关闭该程序，"
+        "或等导出文件写完，然后重新运行 powerscreen"};
     const struct {
         const char *share;
         std::string out, err;
@@ -208,7 +201,14 @@ TEST_F(EndToEnd, TellsADirectoryAtThePath)
 {
     place_directory();
     // Linux opens a directory and fails to read it; Windows does not open it.
-    expect_failure(run(), said({both(shown_prefix() + reason(Reason::is_a_directory))}));
+    const std::string path = shown_in_account("Desktop/s1.csv");
+    expect_failure(
+        run(),
+        said({both(shown_prefix() + reason(Reason::is_a_directory)),
+              {"hint: " + path +
+                   " is a folder, not the export: rename or remove the folder, and put the export "
+                   "there under that name",
+               "提示：" + path + " 是文件夹，不是导出文件：请重命名或删除该文件夹，再把导出文件以此名称放在那里"}}));
 }
 
 } // namespace

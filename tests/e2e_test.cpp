@@ -1,4 +1,5 @@
 // The end-to-end cases of the report; end_to_end.hpp says how they run.
+#include "e2e_notes.hpp"
 #include "end_to_end.hpp"
 
 #include <sys/wait.h>
@@ -15,10 +16,7 @@ namespace {
 using namespace end_to_end;
 
 // The note after the report of utf8_export.
-const Said utf8_note = {
-    "powerscreen: no active-power rows in GBK, but 3 in UTF-8: the export was saved again as \"CSV UTF-8\"",
-    "powerscreen: 没有以 GBK 编码写着“有功功率”的行，但有 3 行以 UTF-8 编码写着：导出文件被另存为了“CSV "
-    "UTF-8(逗号分隔)”"};
+const Said utf8_note = utf8_rows_note("3");
 
 TEST_F(EndToEnd, ReportsWhateverStdinHolds)
 {
@@ -38,7 +36,8 @@ TEST_F(EndToEnd, WaitsForAKeyAfterItsLastWord)
         int status;
     } cases[] = {
         {"a report", sample_export, sample_report, "", 0},
-        {"a missing file", std::nullopt, "", said({both(shown_prefix() + reason(Reason::file_not_found))}), 1},
+        {"a missing file", std::nullopt, "",
+         said({both(shown_prefix() + reason(Reason::file_not_found)), where_it_goes(shown_in_account("Desktop"))}), 1},
         {"an export saved as UTF-8", utf8_export, "", said({utf8_note}), 0},
     };
     for (const auto &c : cases) {

@@ -133,7 +133,7 @@ inline std::string reason(Reason why)
 // The line of a failed write to stdout.
 inline Said write_failed(Reason why)
 {
-    return {"powerscreen: write error: " + reason(why), "powerscreen: 无法写出报告: " + reason(why)};
+    return {"powerscreen: write error: " + reason(why), "powerscreen: 无法输出报告: " + reason(why)};
 }
 
 inline const std::string P = gbk_active_power;
@@ -181,25 +181,26 @@ protected:
             return;
         std::error_code ignored;
         fs::remove_all(input_.parent_path(), ignored);
-        for (const char *onedrive : {"OneDrive", "OneDrive - Contoso", "OneDriveTemp"})
-            fs::remove_all(account_folder() / onedrive, ignored);
-        fs::remove_all(own_desktop() / "s1.csv", ignored);
+        for (const char *folder : {"OneDrive", "OneDrive - Contoso", "OneDriveTemp", "Downloads", "桌面"})
+            fs::remove_all(account_folder() / folder, ignored);
+        fs::remove_all(own_folder("Desktop") / "s1.csv", ignored);
+        fs::remove_all(own_folder("Downloads") / "s1.csv", ignored);
     }
 
     // The account folder of the input, C:\Users\Zemlor, on the host.
     fs::path account_folder() const { return input_.parent_path().parent_path(); }
 
-    // The Desktop of the account that Wine runs as, a folder of the prefix
-    // in place of Wine's link to the home folder.
-    fs::path own_desktop() const
+    // A folder of the account that Wine runs as, Desktop or Downloads, a
+    // folder of the prefix in place of Wine's link to the home folder.
+    fs::path own_folder(const std::string &name) const
     {
         const passwd *user = getpwuid(getuid());
-        fs::path desktop = account_folder().parent_path() / (user != nullptr ? user->pw_name : "") / "Desktop";
-        if (fs::is_symlink(desktop)) {
-            fs::remove(desktop);
-            fs::create_directories(desktop);
+        fs::path folder = account_folder().parent_path() / (user != nullptr ? user->pw_name : "") / name;
+        if (fs::is_symlink(folder)) {
+            fs::remove(folder);
+            fs::create_directories(folder);
         }
-        return desktop;
+        return folder;
     }
 
     // Puts bytes at a path below the account folder, named with '/'.

@@ -81,6 +81,8 @@ public:
         const Load load = read_samples(file_, chunk);
         EXPECT_FALSE(load.error);
         EXPECT_EQ(load.start, bytes_.substr(0, kept_start)) << "the export's start";
+        EXPECT_EQ(load.line_end, !bytes_.empty() && (bytes_.back() == '\n' || bytes_.back() == '\r'))
+            << "whether the export ends in a line end";
         std::vector<Row> rows;
         rows.reserve(sample_count);
         for (std::size_t i = 0; i < sample_count; ++i)

@@ -85,7 +85,8 @@ fi
 cmake --preset test "${werror[@]}" "${wine[@]}"
 cmake --build --preset test -j "$jobs"
 windows_tests=()
-[ $linux_only = 1 ] || windows_tests=(wine_start wine_stop windows_binary e2e_wine e2e_wine_chinese replay_linux_vs_windows)
+[ $linux_only = 1 ] || windows_tests=(wine_start wine_stop windows_binary e2e_wine e2e_wine_chinese wine_zemlor_start wine_zemlor_stop
+    e2e_wine_zemlor e2e_wine_zemlor_chinese replay_linux_vs_windows)
 run_group "Linux build, unit and end-to-end$([ $linux_only = 1 ] || echo '; powerscreen.exe end to end and the replay, under Wine')" \
     test glibc_expected_is_current meter_shapes_are_the_benchmarks e2e_linux "${windows_tests[@]}"
 

@@ -45,7 +45,8 @@ std::string read_back(std::FILE *file)
 }
 
 // What a run on these rows, from an export that starts with start, writes:
-// the report of the four passes, and the note on stderr after it.
+// the report of the four passes, and the note on stderr after it, where
+// Excel saves CSV in GBK when gbk_excel.
 struct Screened {
     std::string report, note;
     std::vector<double> P_list;
@@ -53,7 +54,7 @@ struct Screened {
 };
 
 Screened screen_and_note(const std::vector<Input> &rows, std::string_view start = "h",
-                         Language language = Language::english)
+                         Language language = Language::english, bool gbk_excel = false)
 {
     sample_rows = SampleTable{};
     sample_count = 0;
@@ -73,7 +74,7 @@ Screened screen_and_note(const std::vector<Input> &rows, std::string_view start 
     classify(P_list, WT);
     print_flags(WT, report);
     EXPECT_FALSE(report.close());
-    const std::string note = empty_report_note(P_list, start, language);
+    const std::string note = empty_report_note(P_list, start, language, gbk_excel);
 #ifdef _WIN32
     return {from_crlf(read_back(out)), note, P_list, WT};
 #else
@@ -114,12 +115,25 @@ TEST(Screening, SelectsActivePowerAndFlagsAboveTheThreshold)
 
 TEST(Screening, SaysWhyAReportIsEmpty)
 {
-    const auto utf8_note = [](std::size_t rows) {
-        return "no active-power rows in GBK, but " + std::to_string(rows) +
-               " in UTF-8: the export was saved again as \"CSV UTF-8\"";
+    const std::string new_export =
+        "take a new export from the meter software (Excel on this Windows would save the Chinese names as ?)";
+    const std::string new_export_chinese = "请从电表软件重新导出（在此 Windows 上，Excel 会把中文名称保存为“?”）";
+    const auto utf8_note = [&](std::size_t rows) {
+        return "the export was saved again as \"CSV UTF-8\": its " + std::to_string(rows) +
+               " active-power rows are in UTF-8, not in the GBK of the meter software, and are not read; " + new_export;
     };
+    const auto utf8_chinese = [&](std::size_t rows) {
+        return "导出文件被另存为了“CSV UTF-8(逗号分隔)”：其中 " + std::to_string(rows) +
+               " 行的“有功功率”是 UTF-8 编码，不是电表软件使用的 GBK 编码，无法读取。" + new_export_chinese;
+    };
+    const std::string utf16 = "the export is Unicode text (UTF-16), not CSV: " + new_export,
+                      utf16_chinese = "导出文件是 Unicode 文本（UTF-16），不是 CSV 文件：" + new_export_chinese;
     const std::string U = utf8_active_power, V = gbk_voltage, I = gbk_current;
     const std::vector<Input> past_segments(generated::past_two_segments, {200, U});
+    const std::string blanks = "1 of the 2 rows have fewer than 5 items: an item holds a blank (as in \"Active "
+                               "Power\"), which ends its row there",
+                      blanks_chinese =
+                          "2 行中有 1 行不足 5 项：某一项中含有空格（如“Active Power”），该行在空格处被截断";
     const struct {
         const char *what;
         std::string start;
@@ -128,35 +142,45 @@ TEST(Screening, SaysWhyAReportIsEmpty)
     } cases[] = {
         {"a row selected", "h", {{200, U}, {150, P}, {200, V}}, "", ""},
         {"no rows", "h", {}, "the export holds no rows", "导出文件中没有数据行"},
+        {"no bytes", "", {}, "the export is empty: the file has 0 bytes", "导出文件是空的（0 字节）"},
         {"an .xlsx workbook",
          std::string("PK\x03\x04\x14\x00\x06\x00", 8),
          {{0, ""}, {0, V}},
-         "the export is an Excel workbook, not CSV: open it in Excel and save it as \"CSV (Comma delimited)\"",
-         "导出文件是 Excel 工作簿，不是 CSV 文件：请在 Excel 中打开它，另存为“CSV(逗号分隔)”"},
+         "the export is an Excel workbook, not CSV: " + new_export,
+         "导出文件是 Excel 工作簿，不是 CSV 文件：" + new_export_chinese},
         {"an .xls workbook",
          "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1",
          {},
-         "the export is an Excel workbook, not CSV: open it in Excel and save it as \"CSV (Comma delimited)\"",
-         "导出文件是 Excel 工作簿，不是 CSV 文件：请在 Excel 中打开它，另存为“CSV(逗号分隔)”"},
-        {"UTF-8 rows",
-         "h",
-         {{185.5, U}, {300, gbk_reactive_power}, {200, U}},
-         utf8_note(2),
-         "没有以 GBK 编码写着“有功功率”的行，但有 2 行以 UTF-8 编码写着：导出文件被另存为了“CSV UTF-8(逗号分隔)”"},
+         "the export is an Excel workbook, not CSV: " + new_export,
+         "导出文件是 Excel 工作簿，不是 CSV 文件：" + new_export_chinese},
+        {"UTF-16, its mark alone", "\xFF\xFE", {}, utf16, utf16_chinese},
+        {"UTF-16 of two characters", std::string("h\0i\0", 4), {}, utf16, utf16_chinese},
+        {"UTF-16 big-endian past the probe", std::string("\0h\0i\0m\0e\0\xFF", 10), {{0, ""}}, utf16, utf16_chinese},
+        {"one character and a zero", std::string("h\0", 2), {}, "the export holds no rows", "导出文件中没有数据行"},
+        {"zero bytes alone", std::string(8, '\0'), {}, "the export holds no rows", "导出文件中没有数据行"},
+        {"UTF-8 rows", "h", {{185.5, U}, {300, gbk_reactive_power}, {200, U}}, utf8_note(2), utf8_chinese(2)},
         {"UTF-8 rows past the table's segments", "h", past_segments, utf8_note(generated::past_two_segments),
-         "没有以 GBK 编码写着“有功功率”的行，但有 " + std::to_string(generated::past_two_segments) +
-             " 行以 UTF-8 编码写着：导出文件被另存为了“CSV UTF-8(逗号分隔)”"},
+         utf8_chinese(generated::past_two_segments)},
+        {"a blank in the header", "h 1\r\n", {{1, ""}, {1, V}}, blanks, blanks_chinese},
+        {"a blank only in a line that the start cuts",
+         "h\r\nd t,1,V,A," + V + "\r\nd t,1,V,A,A ",
+         {{1, ""}, {1, V}},
+         "none of the 2 rows is active power (written in Chinese as 有功功率); the most common quantities: (empty) "
+         "(1), 电压 (1)",
+         "2 行中没有任何一行的测量量是“有功功率”；行数最多的测量量：（空）（1 行）、电压（1 行）"},
         {"other names, the first of equals first",
          "h",
          {{1, "P"}, {1, V}, {1, I}, {1, V}, {1, "\xD7\xDC" + P}, {1, I}, {1, "P"}, {1, V}},
-         "none of the 8 rows is active power (有功功率); the most common quantities: 电压 (3), P (2), 电流 (2)",
-         "8 行中没有“有功功率”的行；最多的量是：电压（3 行）、P（2 行）、电流（2 行）"},
+         "none of the 8 rows is active power (written in Chinese as 有功功率); the most common quantities: 电压 (3), "
+         "P (2), 电流 (2)",
+         "8 行中没有任何一行的测量量是“有功功率”；行数最多的测量量：电压（3 行）、P（2 行）、电流（2 行）"},
         {"names that are not GBK text, and none",
          "h",
          {{1, ""}, {1, "k\x80\xB5\x01\xFF"}, {1, ""}, {1, P.substr(0, 3)}},
-         "none of the 4 rows is active power (有功功率); the most common quantities: (empty) (2), "
-         "k\\x80\\xB5\\x01\\xFF (1), 有\\xB9 (1)",
-         "4 行中没有“有功功率”的行；最多的量是：（空）（2 行）、k\\x80\\xB5\\x01\\xFF（1 行）、有\\xB9（1 行）"},
+         "none of the 4 rows is active power (written in Chinese as 有功功率); the most common quantities: (empty) "
+         "(2), k\\x80\\xB5\\x01\\xFF (1), 有\\xB9 (1)",
+         "4 行中没有任何一行的测量量是“有功功率”；行数最多的测量量：（空）（2 行）、k\\x80\\xB5\\x01\\xFF（1 "
+         "行）、有\\xB9（1 行）"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -211,9 +235,9 @@ TEST(Screening, SumsUpAReportForThePersonAtTheConsole)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         const Screened got = screen_and_note(c.rows);
-        EXPECT_EQ(after_report(got.P_list, got.WT, {}, "", Language::english),
+        EXPECT_EQ(after_report(got.P_list, got.WT, {}, {}, "", Language::english),
                   std::vector<std::string>{"powerscreen: " + c.english});
-        EXPECT_EQ(after_report(got.P_list, got.WT, {}, "", Language::chinese),
+        EXPECT_EQ(after_report(got.P_list, got.WT, {}, {}, "", Language::chinese),
                   std::vector<std::string>{"powerscreen: " + c.chinese});
     }
 }
@@ -247,15 +271,58 @@ TEST(Screening, SaysHowMuchOfALongReportTheWindowKept)
     const Screened got = screen_and_note(rows);
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(after_report(got.P_list, got.WT, c.window, c.prompt, Language::english), c.lines);
+        EXPECT_EQ(after_report(got.P_list, got.WT, {}, c.window, c.prompt, Language::english), c.lines);
     }
+    // A note after the summary takes its lines too.
+    const std::string note = "powerscreen: the last row is cut short";
+    EXPECT_EQ(after_report(got.P_list, got.WT, {note}, {25, 80}, prompt, Language::english),
+              (std::vector<std::string>{summary, note, kept("18")}));
     // A Chinese character fills two columns: 2 lines each of the summary's
     // 81 columns and this line's 94, and one of the prompt's 14.
     const ScreenBuffer window{25, 80};
-    EXPECT_EQ(after_report(got.P_list, got.WT, window, "按回车键退出。", Language::chinese),
+    EXPECT_EQ(after_report(got.P_list, got.WT, {}, window, "按回车键退出。", Language::chinese),
               (std::vector<std::string>{
                   "powerscreen: 13 条有功功率读数，其中 13 条大于 190（标记为 1），最大值 200.000000",
                   "powerscreen: 窗口只保留了报告 26 行中的最后 19 行：powerscreen > report.txt 可以保存完整的报告"}));
+}
+
+TEST(Screening, AdvisesASaveAsOnlyWhereExcelSavesGbk)
+{
+    const struct {
+        const char *what;
+        std::string start;
+        std::vector<Input> rows;
+        bool gbk_excel;
+        std::string english;
+    } cases[] = {
+        {"a workbook, GBK",
+         "PK\x03\x04",
+         {},
+         true,
+         "the export is an Excel workbook, not CSV: open it in Excel and save it as \"CSV (Comma delimited)\""},
+        {"a workbook, another code page",
+         "PK\x03\x04",
+         {},
+         false,
+         "the export is an Excel workbook, not CSV: take a new export from the meter software (Excel on this "
+         "Windows would save the Chinese names as ?)"},
+        {"UTF-8, GBK",
+         "\xEF\xBB\xBFh",
+         {{1, "\xC3\x93"}},
+         true,
+         "the export was saved again as \"CSV UTF-8\", which is not the GBK of the meter software; take a new "
+         "export from the meter software, or save it as \"CSV (Comma delimited)\" in a Chinese Excel"},
+        {"names of ?, GBK",
+         "h",
+         {{1, "????"}, {1, "??"}},
+         true,
+         "the names of the quantities are only ?: the export was saved in a code page without Chinese characters; "
+         "take a new export from the meter software"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(screen_and_note(c.rows, c.start, Language::english, c.gbk_excel).note, c.english);
+    }
 }
 
 TEST(Screening, PrintsReadingsAsGlibcPrintfDoes)

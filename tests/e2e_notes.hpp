@@ -1,0 +1,48 @@
+#pragma once
+
+// The lines of the program's that more than one end-to-end file expects.
+#include <string>
+
+#include "end_to_end.hpp"
+
+namespace end_to_end {
+
+// The advice on an export in another format. The Chinese user's Windows
+// has code page 936, where Excel saves CSV in GBK; the English user's has
+// 1252, and the Linux build cannot tell, so both take a new export.
+inline const Said resave = {
+    "take a new export from the meter software (Excel on this Windows would save the Chinese names as ?)",
+    "请在 Excel 中打开它，另存为“CSV(逗号分隔)”"};
+
+// The same on an export saved again as "CSV UTF-8".
+inline const Said utf8_resave = {resave.english, "请从电表软件重新导出，或在中文版 Excel 中另存为“CSV(逗号分隔)”"};
+
+inline const Said empty_file = {"powerscreen: the export is empty: the file has 0 bytes",
+                                "powerscreen: 导出文件是空的（0 字节）"};
+
+// The note on rows that name active power in UTF-8.
+inline Said utf8_rows_note(const std::string &rows)
+{
+    return {"powerscreen: the export was saved again as \"CSV UTF-8\": its " + rows +
+                " active-power rows are in UTF-8, not in the GBK of the meter software, and are not read; " +
+                utf8_resave.english,
+            "powerscreen: 导出文件被另存为了“CSV UTF-8(逗号分隔)”：其中 " + rows +
+                " 行的“有功功率”是 UTF-8 编码，不是电表软件使用的 GBK 编码，无法读取。" + utf8_resave.chinese};
+}
+
+// The hint when nothing near the path is found: where the export goes.
+inline Said where_it_goes(const std::string &folder)
+{
+    return {"hint: put the export in " + folder + " under the name s1.csv",
+            "提示：请把导出文件放在 " + folder + " 中，文件名为 s1.csv"};
+}
+
+// The note on an empty report from rows that name no active power.
+inline Said no_active_power(const std::string &rows, const std::string &english_names, const std::string &chinese_names)
+{
+    return {"powerscreen: none of the " + rows +
+                " rows is active power (written in Chinese as 有功功率); the most common quantities: " + english_names,
+            "powerscreen: " + rows + " 行中没有任何一行的测量量是“有功功率”；行数最多的测量量：" + chinese_names};
+}
+
+} // namespace end_to_end
