@@ -2,7 +2,39 @@
 
 #include <cstddef>
 
-// Asks the host to back [data, data + size) with large pages: a table of
-// hundreds of megabytes then costs a few hundred page faults, not 100,000.
-// It is only a hint; where there is no such thing it does nothing.
-void prefer_large_pages(void *data, std::size_t size);
+// Memory for a table of size bytes, which nothing has written. Where the host
+// gives large pages to any program that asks, a table of one or more is
+// aligned to one and asked to be backed by them: a table of hundreds of
+// megabytes then costs a few hundred page faults, not 100,000. Elsewhere it
+// is memory as operator new gives it. Throws std::bad_alloc.
+void *allocate_table(std::size_t size);
+
+// Frees a table of allocate_table's, of the size it was allocated at.
+void free_table(void *data, std::size_t size) noexcept;
+
+// allocate_table's memory for a container's elements.
+template <class T>
+struct TableAllocator {
+    using value_type = T;
+
+    TableAllocator() = default;
+    template <class U>
+    TableAllocator(const TableAllocator<U> &) noexcept
+    {
+    }
+
+    T *allocate(std::size_t n) { return static_cast<T *>(allocate_table(n * sizeof(T))); }
+    void deallocate(T *data, std::size_t n) noexcept { free_table(data, n * sizeof(T)); }
+
+    template <class U>
+    bool operator==(const TableAllocator<U> &) const noexcept
+    {
+        return true;
+    }
+};
+
+// Frees a table of allocate_table's, of size bytes, held by a std::unique_ptr.
+struct TableDeleter {
+    std::size_t size;
+    void operator()(void *data) const noexcept { free_table(data, size); }
+};

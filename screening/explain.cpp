@@ -129,7 +129,7 @@ std::vector<std::string> open_failure_hints(SystemError error, Language language
     return hints;
 }
 
-std::string empty_report_note(const std::vector<double> &P_list, std::string_view start, Language language)
+std::string empty_report_note(std::span<const double> P_list, std::string_view start, Language language)
 {
     if (!P_list.empty())
         return {};

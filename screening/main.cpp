@@ -47,8 +47,8 @@ try {
                     load.opened ? std::vector<std::string>{} : open_failure_hints(load.error, language));
 
     // The selected readings in row order, and a 0/1 flag for each of them.
-    std::vector<double> P_list;
-    std::vector<std::int32_t> WT;
+    Readings P_list;
+    Flags WT;
     reserve_for_rows(P_list, WT);
     copy_readings();
     Report report(stdout);

@@ -61,8 +61,8 @@ Screened screen_and_note(const std::vector<Input> &rows, std::string_view start 
         sample_rows.slot(sample_count++) = row;
     }
     std::FILE *out = scratch_file();
-    std::vector<double> P_list;
-    std::vector<std::int32_t> WT;
+    Readings P_list;
+    Flags WT;
     reserve_for_rows(P_list, WT);
     copy_readings();
     Report report(out);
