@@ -12,27 +12,6 @@ void *allocate_table(std::size_t size);
 // Frees a table of allocate_table's, of the size it was allocated at.
 void free_table(void *data, std::size_t size) noexcept;
 
-// allocate_table's memory for a container's elements.
-template <class T>
-struct TableAllocator {
-    using value_type = T;
-
-    TableAllocator() = default;
-    template <class U>
-    TableAllocator(const TableAllocator<U> &) noexcept
-    {
-    }
-
-    T *allocate(std::size_t n) { return static_cast<T *>(allocate_table(n * sizeof(T))); }
-    void deallocate(T *data, std::size_t n) noexcept { free_table(data, n * sizeof(T)); }
-
-    template <class U>
-    bool operator==(const TableAllocator<U> &) const noexcept
-    {
-        return true;
-    }
-};
-
 // Frees a table of allocate_table's, of size bytes, held by a std::unique_ptr.
 struct TableDeleter {
     std::size_t size;

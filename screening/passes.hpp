@@ -1,15 +1,52 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <cstdlib>
+#include <memory>
 
 #include "platform/large_pages.hpp"
 #include "report.hpp"
 
-// The run's tables of a reading and of a flag a row, in whole large pages
-// where the host has them.
-using Readings = std::vector<double, TableAllocator<double>>;
-using Flags = std::vector<std::int32_t, TableAllocator<std::int32_t>>;
+// A column of the run, in whole large pages where the host has them. It
+// holds up to the count that it was last reserved for, which each pass
+// reserves before it fills it: a push never grows it, so the loops that
+// fill it hold no code that would.
+template <class T>
+class Column {
+public:
+    // Room for n elements, in place of those held.
+    void reserve(std::size_t n)
+    {
+        data_ = {static_cast<T *>(allocate_table(n * sizeof(T))), TableDeleter{n * sizeof(T)}};
+        size_ = 0;
+        capacity_ = n;
+    }
+
+    void push_back(T value)
+    {
+#ifdef POWERSCREEN_CHECKED
+        if (size_ == capacity_)
+            std::abort();
+#endif
+        data_[size_++] = value;
+    }
+
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    const T *data() const { return data_.get(); }
+    const T *begin() const { return data_.get(); }
+    const T *end() const { return data_.get() + size_; }
+    const T &operator[](std::size_t i) const { return data_[i]; }
+
+private:
+    std::unique_ptr<T[], TableDeleter> data_{nullptr, {0}};
+    std::size_t size_ = 0, capacity_ = 0;
+};
+
+// The readings and the flags of the run.
+using Readings = Column<double>;
+using Flags = Column<std::int32_t>;
 
 // Every row's reading, in row order: entry i is sample_rows[i].reading.
 extern Readings reading_column;
