@@ -28,7 +28,8 @@ median() { jq -r ".results[] | select(.command == \"$2\") | .median" "$1"; }
 warnings=build/bench/hyperfine-warnings.txt
 : >"$warnings"
 
-printf '\n%10s %12s %12s %12s %10s %10s %10s %10s\n' rows powerscreen mawk "wc -l" "/mawk" "/wc -l" "RSS B/row" "RSS/limit"
+printf '\n%10s %12s %10s %12s %12s %12s %10s %10s %10s %10s\n' rows powerscreen sys "minor PF" mawk "wc -l" "/mawk" "/wc -l" \
+    "RSS B/row" "RSS/limit"
 declare -A seconds
 for rows in "${sizes[@]}"; do
     export_file=$exports/rows-$rows.csv
@@ -55,11 +56,15 @@ for rows in "${sizes[@]}"; do
     wc_s=$(median "$exports/rows-$rows.json" wc)
     seconds[$rows]=$ps
 
-    rss_kb=$(/usr/bin/time -f %M "$tool" </dev/null 2>&1 >/dev/null | tail -n 1)
+    # System time: the mean of hyperfine's runs. Peak RSS and minor page
+    # faults: one run, as time counts them.
+    ps_sys=$(jq -r '.results[] | select(.command == "powerscreen") | .system' "$exports/rows-$rows.json")
+    read -r rss_kb faults <<<"$(/usr/bin/time -f '%M %R' "$tool" </dev/null 2>&1 >/dev/null | tail -n 1)"
     # The tables themselves: 48 B a row, 12 B a selected row; 16 MiB for the rest.
     limit=$(awk -v r="$rows" -v s="$selected" 'BEGIN { print 1.05 * (48 * r + 12 * s) + 16 * 1048576 }')
-    awk -v r="$rows" -v ps="$ps" -v m="$mawk_s" -v w="$wc_s" -v kb="$rss_kb" -v lim="$limit" 'BEGIN {
-        printf "%10d %11.4fs %11.4fs %11.4fs %10.3f %10.1f %10.1f %10.3f\n", r, ps, m, w, ps / m, ps / w, kb * 1024 / r, kb * 1024 / lim
+    awk -v r="$rows" -v ps="$ps" -v sys="$ps_sys" -v pf="$faults" -v m="$mawk_s" -v w="$wc_s" -v kb="$rss_kb" -v lim="$limit" 'BEGIN {
+        printf "%10d %11.4fs %9.4fs %12d %11.4fs %11.4fs %10.3f %10.1f %10.1f %10.3f\n", r, ps, sys, pf, m, w, ps / m, ps / w,
+            kb * 1024 / r, kb * 1024 / lim
     }'
 done
 

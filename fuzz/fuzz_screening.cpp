@@ -101,9 +101,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     char *report_bytes = nullptr;
     std::size_t report_size = 0;
     std::FILE *out = open_memstream(&report_bytes, &report_size);
-    std::vector<double> P_list;
+    Readings P_list;
     {
-        std::vector<std::int32_t> WT;
+        Flags WT;
         reserve_for_rows(P_list, WT);
         copy_readings();
         Report report(out);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -24,7 +25,8 @@
 //
 // Words of this file:
 // - offset: a byte's place in the buffer, from its first byte, in both
-//   stages; the bytes still needed move down by whole blocks.
+//   stages; the bytes still needed move to the buffer's start before a
+//   read, their offsets down by whole blocks.
 // - token start: a byte that is not blank after one that is.
 // - separator mask: a bit for each byte that ends an item: a blank, a comma,
 //   and the rest of a text, from a zero byte to its token's end.
@@ -257,6 +259,8 @@ public:
         Load load{true, {}, {}, false};
         for (bool last = false; !last;) {
             make_room();
+            if (checked && reinterpret_cast<std::uintptr_t>(bytes() + end_) % read_page != 0)
+                std::abort();
             clear_system_error();
             const std::size_t got = std::fread(bytes() + end_, 1, chunk_, in_);
             const SystemError read_error = last_system_error();
@@ -366,7 +370,7 @@ private:
     // Makes room for a chunk after the bytes still needed: those not yet
     // indexed, and the item that the list is in the middle of, if the row
     // keeps it: the reading whole, and the quantity until the row holds all
-    // that it keeps of it. The bytes move down by whole blocks.
+    // that it keeps of it. Their offsets move down by whole blocks.
     void make_room()
     {
         std::size_t keep = indexed_;
@@ -381,38 +385,64 @@ private:
         } else {
             keep = from - from % block_size;
         }
-        const std::size_t kept = end_ - keep;
-        if (size_ - kept < chunk_ + block_size)
-            grow(kept + std::max(kept, chunk_) + block_size);
-        if (keep != 0)
-            std::memmove(bytes(), bytes() + keep, kept);
+        place(keep, end_ - keep);
         for (std::size_t &offset : list_.edge)
             offset -= std::min(offset, keep);
         list_.walked -= std::min(list_.walked, keep);
         indexed_ -= keep;
-        end_ = kept;
+        end_ -= keep;
     }
 
+    // Moves the kept bytes from offset keep to the buffer's new start, so
+    // that the read after them starts a page, in a bigger buffer when the
+    // chunk would not fit.
+    void place(std::size_t keep, std::size_t kept)
+    {
+        const char *const from = bytes_ + keep;
+        std::unique_ptr<char[]> old;
+        if (room(kept) < kept + chunk_ + block_size) {
+            old = std::move(storage_);
+            grow(kept + std::max(kept, chunk_) + block_size);
+        }
+        char *const start = storage_.get() + lead(kept);
+        if (kept != 0)
+            std::memmove(start, from, kept);
+        // 8 bytes before the input, which to_padded_reading may read before
+        // a reading.
+        std::memset(start - front, ' ', front);
+        size_ = room(kept);
+        bytes_ = start;
+    }
+
+    // Room for size bytes after the most lead, and a block of blanks after them.
     void grow(std::size_t size)
     {
-        // 8 bytes before the input, which to_padded_reading may read before
-        // a reading, and room for a block of blanks after it.
-        auto bigger = std::make_unique_for_overwrite<char[]>(front + size + block_size);
-        std::memset(bigger.get(), ' ', front);
-        if (buf_ != nullptr)
-            std::memcpy(bigger.get() + front, bytes(), end_);
-        buf_ = std::move(bigger);
-        size_ = size;
+        capacity_ = front + read_page + size + block_size;
+        storage_ = std::make_unique_for_overwrite<char[]>(capacity_);
         // A mask for each block, and two words for a window read past the last.
-        separators_.resize(size / block_size + 4);
+        separators_.resize(capacity_ / block_size + 4);
     }
 
-    char *bytes() const { return buf_.get() + front; }
+    // The bytes of storage before the buffer's start when kept bytes precede
+    // the read: front at least, and the read then starts a page.
+    std::size_t lead(std::size_t kept) const
+    {
+        const auto at = reinterpret_cast<std::uintptr_t>(storage_.get()) + front + kept;
+        return front + (read_page - at % read_page) % read_page;
+    }
+
+    // The buffer's bytes, less its block of blanks, from that start.
+    std::size_t room(std::size_t kept) const { return storage_ == nullptr ? 0 : capacity_ - lead(kept) - block_size; }
+
+    char *bytes() const { return bytes_; }
 
     static constexpr std::size_t front = 8;
     std::FILE *in_;
-    std::size_t chunk_, size_ = 0;
-    std::unique_ptr<char[]> buf_;
+    std::size_t chunk_;
+    std::unique_ptr<char[]> storage_;
+    std::size_t capacity_ = 0; // storage_'s bytes
+    char *bytes_ = nullptr; // the buffer's start, in storage_
+    std::size_t size_ = 0; // the buffer's bytes from its start, less a block
     std::size_t end_ = 0, indexed_ = 0; // the offsets of what was read, and indexed
 
     // Stage 1's index: the token starts of its blocks from first_, the

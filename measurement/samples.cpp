@@ -1,13 +1,11 @@
 #include "samples.hpp"
 
-#include "platform/large_pages.hpp"
-
 SampleTable sample_rows;
 std::size_t sample_count = 0;
 
 void SampleTable::add_segment()
 {
-    auto segment = std::make_unique_for_overwrite<SampleRow[]>(segment_rows);
-    prefer_large_pages(segment.get(), segment_rows * sizeof(SampleRow));
+    constexpr std::size_t size = segment_rows * sizeof(SampleRow);
+    std::unique_ptr<SampleRow[], TableDeleter> segment(static_cast<SampleRow *>(allocate_table(size)), {size});
     segments_.push_back(std::move(segment));
 }

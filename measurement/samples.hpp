@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "export_format.hpp"
+#include "platform/large_pages.hpp"
 #include "platform/system_error.hpp"
 
 // One data entry of the export.
@@ -29,7 +30,7 @@ bool has_name(const char (&quantity)[export_format::quantity_size], const char (
 // and its peak size stays that of the rows themselves.
 class SampleTable {
 public:
-    static constexpr std::size_t segment_rows = std::size_t{1} << 18; // 10 MiB
+    static constexpr std::size_t segment_rows = std::size_t{1} << 18; // 10 MiB, 5 large pages
 
     // The place of the row at index i, for it to be filled in; rows are
     // placed in order from index 0.
@@ -65,7 +66,7 @@ public:
 private:
     void add_segment();
 
-    std::vector<std::unique_ptr<SampleRow[]>> segments_;
+    std::vector<std::unique_ptr<SampleRow[], TableDeleter>> segments_;
 };
 
 extern SampleTable sample_rows;

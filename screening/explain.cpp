@@ -298,8 +298,7 @@ std::vector<std::string> load_failure_hints(const Load &load, Language language,
     return hints.lines;
 }
 
-std::string empty_report_note(const std::vector<double> &P_list, std::string_view start, Language language,
-                              bool gbk_excel)
+std::string empty_report_note(std::span<const double> P_list, std::string_view start, Language language, bool gbk_excel)
 {
     if (!P_list.empty())
         return {};

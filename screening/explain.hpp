@@ -1,5 +1,6 @@
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,7 +21,7 @@ std::vector<std::string> load_failure_hints(const Load &load, Language language,
 // After an empty report, with start the export's first bytes: why no row is
 // active power, as far as the rows and those bytes tell, the file's format
 // first. Empty when P_list holds a reading; then nothing is looked at.
-std::string empty_report_note(const std::vector<double> &P_list, std::string_view start, Language language,
+std::string empty_report_note(std::span<const double> P_list, std::string_view start, Language language,
                               bool gbk_excel = gbk_code_page());
 
 // After the report: a note when the file ends inside its last row, whose

@@ -45,7 +45,7 @@ int fail(std::string_view what, SystemError error, Language language, const std:
 
 // After the report: the notes on the export and, for the person at a
 // console, what the report found before them.
-void tell_after_report(const std::vector<double> &P_list, const std::vector<std::int32_t> &WT, const Load &load,
+void tell_after_report(std::span<const double> P_list, std::span<const std::int32_t> WT, const Load &load,
                        Language language)
 {
     std::vector<std::string> lines;
@@ -73,8 +73,8 @@ try {
         return fail(filename, load.error, language, load_failure_hints(load, language));
 
     // The selected readings in row order, and a 0/1 flag for each of them.
-    std::vector<double> P_list;
-    std::vector<std::int32_t> WT;
+    Readings P_list;
+    Flags WT;
     reserve_for_rows(P_list, WT);
     copy_readings();
     Report report(stdout);

@@ -5,9 +5,8 @@
 #include "config.hpp"
 #include "measurement/export_format.hpp"
 #include "measurement/samples.hpp"
-#include "platform/large_pages.hpp"
 
-std::vector<double> reading_column;
+Readings reading_column;
 
 namespace {
 
@@ -16,29 +15,21 @@ bool is_active_power(const char (&quantity)[export_format::quantity_size])
     return has_name(quantity, active_power_name);
 }
 
-// Room for n elements; only the pages that are used are ever touched.
-template <class T>
-void reserve_large(std::vector<T> &v, std::size_t n)
-{
-    v.reserve(n);
-    prefer_large_pages(v.data(), n * sizeof(T));
-}
-
 } // namespace
 
-void reserve_for_rows(std::vector<double> &P_list, std::vector<std::int32_t> &WT)
+void reserve_for_rows(Readings &P_list, Flags &WT)
 {
     // Every row may be selected.
-    reserve_large(P_list, sample_count);
-    reserve_large(WT, sample_count);
+    P_list.reserve(sample_count);
+    WT.reserve(sample_count);
 }
 
 void copy_readings()
 {
     // Filled as a local, whose ends the loop loads and stores less often
     // than those of the global.
-    std::vector<double> column;
-    reserve_large(column, sample_count);
+    Readings column;
+    column.reserve(sample_count);
     sample_rows.for_each_segment(sample_count, [&](std::span<const SampleRow> rows) {
 // Four rows a turn of the loop: fewer of its compares and branches a row.
 #pragma GCC unroll 4
@@ -48,7 +39,7 @@ void copy_readings()
     reading_column = std::move(column);
 }
 
-void select_active_power(std::vector<double> &P_list, Report &report)
+void select_active_power(Readings &P_list, Report &report)
 {
     const double *reading = reading_column.data();
     sample_rows.for_each_segment(sample_count, [&](std::span<const SampleRow> rows) {
@@ -64,7 +55,7 @@ void select_active_power(std::vector<double> &P_list, Report &report)
     });
 }
 
-void classify(const std::vector<double> &P_list, std::vector<std::int32_t> &WT)
+void classify(const Readings &P_list, Flags &WT)
 {
 // Four rows a turn of the loop: fewer of its compares and branches a row.
 #pragma GCC unroll 4
@@ -72,4 +63,4 @@ void classify(const std::vector<double> &P_list, std::vector<std::int32_t> &WT)
         WT.push_back(reading > threshold);
 }
 
-void print_flags(const std::vector<std::int32_t> &WT, Report &report) { report.flags(WT); }
+void print_flags(const Flags &WT, Report &report) { report.flags(WT); }

@@ -11,7 +11,7 @@
 namespace {
 
 // The highest reading that is a number; nan only when none is.
-double highest(const std::vector<double> &P_list)
+double highest(std::span<const double> P_list)
 {
     double top = P_list.front();
     for (const double reading : P_list)
@@ -20,7 +20,7 @@ double highest(const std::vector<double> &P_list)
     return top;
 }
 
-std::string summary_line(const std::vector<double> &P_list, const std::vector<std::int32_t> &WT, Language language)
+std::string summary_line(std::span<const double> P_list, std::span<const std::int32_t> WT, Language language)
 {
     char threshold_text[32];
     const char *end = std::to_chars(std::begin(threshold_text), std::end(threshold_text), threshold).ptr;
@@ -32,7 +32,7 @@ std::string summary_line(const std::vector<double> &P_list, const std::vector<st
 
 } // namespace
 
-std::vector<std::string> after_report(const std::vector<double> &P_list, const std::vector<std::int32_t> &WT,
+std::vector<std::string> after_report(std::span<const double> P_list, std::span<const std::int32_t> WT,
                                       const std::vector<std::string> &notes, ScreenBuffer window,
                                       std::string_view prompt, Language language)
 {

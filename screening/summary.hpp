@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +15,6 @@
 // lines than the report and what follows it (these lines, then prompt, if
 // any, and the line that the cursor waits on), how many of the report it
 // kept.
-std::vector<std::string> after_report(const std::vector<double> &P_list, const std::vector<std::int32_t> &WT,
+std::vector<std::string> after_report(std::span<const double> P_list, std::span<const std::int32_t> WT,
                                       const std::vector<std::string> &notes, ScreenBuffer window,
                                       std::string_view prompt, Language language);

@@ -41,8 +41,8 @@ int main(int argc, char **argv)
         if (error) {
             std::fprintf(out, "read error\n");
         } else {
-            std::vector<double> P_list;
-            std::vector<std::int32_t> WT;
+            Readings P_list;
+            Flags WT;
             reserve_for_rows(P_list, WT);
             copy_readings();
             Report report(out);

@@ -65,8 +65,8 @@ Screened screen_and_note(const std::vector<Input> &rows, std::string_view start 
         sample_rows.slot(sample_count++) = row;
     }
     std::FILE *out = scratch_file();
-    std::vector<double> P_list;
-    std::vector<std::int32_t> WT;
+    Readings P_list;
+    Flags WT;
     reserve_for_rows(P_list, WT);
     copy_readings();
     Report report(out);
@@ -75,10 +75,12 @@ Screened screen_and_note(const std::vector<Input> &rows, std::string_view start 
     print_flags(WT, report);
     EXPECT_FALSE(report.close());
     const std::string note = empty_report_note(P_list, start, language, gbk_excel);
+    std::vector<double> readings(P_list.begin(), P_list.end());
+    std::vector<std::int32_t> flags(WT.begin(), WT.end());
 #ifdef _WIN32
-    return {from_crlf(read_back(out)), note, P_list, WT};
+    return {from_crlf(read_back(out)), note, readings, flags};
 #else
-    return {read_back(out), note, P_list, WT};
+    return {read_back(out), note, readings, flags};
 #endif
 }
 
