@@ -3,19 +3,21 @@
 # the benchmark at every header length (callgrind, a million rows, the jobs
 # side by side) and fails when any goes past its limit in
 # bench/instruction_limits.tsv. With --write-limits it writes that table
-# anew from the exports' sizes instead.
+# anew from the exports' sizes instead. With --counted it counts nothing
+# and judges the counts that bench/run.sh has just made of the same build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 # The instructions a row of the bench's rows from which --write-limits
-# makes the table: the reader of 1.4.0 takes 305.
+# makes the table: the reader of 1.4.0 takes 304.6, rounded up.
 bench_row=305
 
-write_limits=0
+write_limits=0 counted=0
 case ${1:-} in
 --write-limits) write_limits=1 ;;
+--counted) counted=1 ;;
 "") ;;
-*) echo "usage: bench/check_instructions.sh [--write-limits]" >&2; exit 2 ;;
+*) echo "usage: bench/check_instructions.sh [--write-limits | --counted]" >&2; exit 2 ;;
 esac
 
 . tests/packages.sh
@@ -28,8 +30,16 @@ counts=build/bench/counts
 limits=bench/instruction_limits.tsv
 [ $write_limits = 1 ] || [ -s "$limits" ] || { echo "check_instructions: no $limits" >&2; exit 1; }
 start=$SECONDS
-# A job that fails says why and leaves its count out, which the table shows.
-count_all "$PWD/build/bench/powerscreen" "$PWD/build/bench/drive_c/Users/Zemlor/Desktop" "$counts" || true
+tool=build/bench/powerscreen
+if [ $counted = 1 ]; then
+    # Counts of another build than the one just made would judge nothing.
+    stale=$(find "$counts" -name '*.tsv' ! -newer "$tool" 2>/dev/null | head -n 1)
+    [ -d "$counts" ] && [ -z "$stale" ] ||
+        { echo "check_instructions: no counts of this build in $counts: run bench/run.sh first" >&2; exit 1; }
+else
+    # A job that fails says why and leaves its count out, which the table shows.
+    count_all "$PWD/$tool" "$PWD/build/bench/drive_c/Users/Zemlor/Desktop" "$counts" || true
+fi
 results=$(cat "$counts"/*.tsv 2>/dev/null || true)
 
 if [ $write_limits = 1 ]; then
