@@ -48,10 +48,7 @@ TEST_F(EndToEnd, SaysWhyAReportIsEmpty)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         place(c.bytes);
-        const Result got = run();
-        EXPECT_TRUE(same_text(got.out, c.out));
-        EXPECT_EQ(got.err, c.err) << hexdump(got.err);
-        EXPECT_EQ(got.status, 0);
+        expect_report(run(), c.out, c.err);
     }
 }
 

@@ -268,10 +268,12 @@ protected:
         return {std::istreambuf_iterator<char>(in), {}};
     }
 
-    static void expect_report(const Result &got, const std::string &report)
+    // A run that reported: these bytes on stdout and these lines on stderr
+    // (a note, or none), and exit status 0.
+    static void expect_report(const Result &got, const std::string &report, const std::string &err = "")
     {
         EXPECT_TRUE(same_text(got.out, report));
-        EXPECT_EQ(got.err, "");
+        EXPECT_EQ(got.err, err) << hexdump(got.err);
         EXPECT_EQ(got.status, 0);
     }
 
