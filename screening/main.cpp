@@ -39,7 +39,7 @@ int fail(std::string_view what, SystemError error, Language language, const std:
 {
     tell(std::string(what) + ": " + reason_text(error));
     for (const std::string &hint : hints)
-        write_message(stderr, hint);
+        write_message(stderr, say(Message::hint, language) + hint);
     return finish(EXIT_FAILURE, language);
 }
 
