@@ -1,5 +1,6 @@
-// Feeds arbitrary bytes through the reader, the four passes and the report,
-// in memory, and checks what every report must satisfy.
+// Feeds arbitrary bytes through the reader and the run of main (the four
+// passes, the report and the notes), in memory, and checks what every
+// report must satisfy.
 #include <algorithm>
 #include <bit>
 #include <cctype>
@@ -15,8 +16,7 @@
 #include "measurement/export_reader.hpp"
 #include "measurement/reading.hpp"
 #include "screening/config.hpp"
-#include "screening/explain.hpp"
-#include "screening/passes.hpp"
+#include "screening/run.hpp"
 #include "tests/plain_reader.hpp"
 
 namespace {
@@ -101,22 +101,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     char *report_bytes = nullptr;
     std::size_t report_size = 0;
     std::FILE *out = open_memstream(&report_bytes, &report_size);
-    Readings P_list;
-    {
-        Flags WT;
-        reserve_for_rows(P_list, WT);
-        copy_readings();
-        Report report(out);
-        select_active_power(P_list, report);
-        classify(P_list, WT);
-        print_flags(WT, report);
-        check(!report.close(), "the report is written");
-    }
+    const Run run = run_report(out, load, Language::chinese);
+    check(!run.write_error, "the report is written");
     std::fclose(out);
     const std::string text(report_bytes, report_size);
     std::free(report_bytes);
 
     const std::vector<std::string_view> lines = lines_of(text);
+    const Readings &P_list = run.P_list;
     const std::vector<plain_reader::Row> rows = plain_reader::rows_of({reinterpret_cast<const char *>(data), size});
     check(sample_count == rows.size(), "one row per token pair after the header");
     std::vector<double> expected_P;
@@ -127,8 +119,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     for (std::size_t j = 0; j < P_list.size(); ++j)
         check(same_reading(expected_P[j], P_list[j]), "a selected reading is its row's, as strtod reads it");
     check(lines.size() == 2 * P_list.size(), "one flag line per reading line");
-    check(empty_report_note(P_list, load.start, Language::chinese).empty() == !P_list.empty(),
-          "an empty report, and only an empty one, gets a note");
+    check(run.empty_note.empty() == !P_list.empty(), "an empty report, and only an empty one, gets a note");
     for (std::size_t j = 0; j < P_list.size(); ++j) {
         char expected[400];
         std::snprintf(expected, sizeof expected, "%lf", P_list[j]);

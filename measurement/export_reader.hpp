@@ -18,3 +18,6 @@ inline constexpr std::size_t read_page = 4096;
 // Appends one row per token pair after the header token of in, reading it
 // chunk bytes at a time.
 Load read_samples(std::FILE *in, std::size_t chunk = default_chunk);
+
+// Appends one row per token pair of the export at path.
+Load load_samples(const char *path);

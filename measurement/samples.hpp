@@ -69,6 +69,12 @@ private:
     std::vector<std::unique_ptr<SampleRow[], TableDeleter>> segments_;
 };
 
+// The rows of the export, the first sample_count of them filled in. The
+// reader (export_reader.cpp) writes both, appending after the rows that
+// are there, so that a caller sets sample_count to 0 before a load; the
+// unit tests write them directly. The passes (screening/passes.cpp) and
+// the notes on the export (screening/explain.cpp) read them, after the
+// load; main empties sample_rows when memory runs out.
 extern SampleTable sample_rows;
 extern std::size_t sample_count;
 
@@ -84,6 +90,3 @@ struct Load {
     std::string start; // the file's first bytes, up to kept_start
     bool line_end = false; // whether the file's last byte ends a line (LF or CR)
 };
-
-// Appends one row per token pair of the export at path.
-Load load_samples(const char *path);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #ifdef _WIN32
 #define WIN32_LEAN_AND_MEAN
@@ -49,8 +50,11 @@ std::vector<std::string> names_starting_with(const std::string &folder, std::str
     const HANDLE find = FindFirstFileW(to_wide(folder + "\\" + std::string(prefix) + "*").c_str(), &entry);
     if (find == INVALID_HANDLE_VALUE)
         return names;
+    // The pattern matches whatever the case, and a name by its short name
+    // too: the prefix is held to the bytes here, as on Linux.
     do
-        names.push_back(to_utf8(entry.cFileName));
+        if (std::string name = to_utf8(entry.cFileName); name.starts_with(prefix))
+            names.push_back(std::move(name));
     while (FindNextFileW(find, &entry));
     FindClose(find);
 #else

@@ -12,7 +12,8 @@
 bool is_file(const std::string &path);
 bool is_folder(const std::string &path);
 
-// The names in folder that start with prefix, sorted by their bytes.
+// The names in folder that start with prefix, byte for byte on every host
+// (letters in another case do not match), sorted by their bytes.
 std::vector<std::string> names_starting_with(const std::string &folder, std::string_view prefix);
 
 // Up to size of the first bytes of the file at path; none when it does not open.

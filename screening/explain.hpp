@@ -12,10 +12,14 @@
 // where gbk_excel, Excel's "CSV (Comma delimited)" being GBK there, and a
 // new export from the meter software elsewhere.
 
-// After the export failed to load: a line for what holds it open or stands
-// at its path and, when no file has its name, one for each place where a
-// file that the user likely meant was found, or else for where it must go.
-// The checks look whether names exist, and at the first bytes of a file.
+// After the export failed to load, the hints, each without the prefix
+// that the caller puts before it: a line for what holds the export open,
+// for a folder at its path, and for a file at its folder's path. Then,
+// when the open found no file of its name and its folder is no file: a
+// line for a missing folder (how to make it), one for each place where a
+// file that the user likely meant was found, and where the export must go
+// when neither of these came. The checks look whether names exist, and at
+// the first bytes of a file.
 std::vector<std::string> load_failure_hints(const Load &load, Language language, bool gbk_excel = gbk_code_page());
 
 // After an empty report, with start the export's first bytes: why no row is

@@ -6,12 +6,13 @@
 
 #include "config.hpp"
 #include "explain.hpp"
-#include "measurement/samples.hpp"
+#include "measurement/export_reader.hpp"
 #include "messages.hpp"
 #include "passes.hpp"
 #include "platform/console.hpp"
 #include "platform/host_path.hpp"
 #include "platform/message_output.hpp"
+#include "run.hpp"
 #include "summary.hpp"
 
 namespace {
@@ -39,21 +40,20 @@ int fail(std::string_view what, SystemError error, Language language, const std:
 {
     tell(std::string(what) + ": " + reason_text(error));
     for (const std::string &hint : hints)
-        write_message(stderr, hint);
+        write_message(stderr, say(Message::hint, language) + hint);
     return finish(EXIT_FAILURE, language);
 }
 
 // After the report: the notes on the export and, for the person at a
 // console, what the report found before them.
-void tell_after_report(std::span<const double> P_list, std::span<const std::int32_t> WT, const Load &load,
-                       Language language)
+void tell_after_report(const Run &run, Language language)
 {
     std::vector<std::string> lines;
-    for (const std::string &note : {empty_report_note(P_list, load.start, language), cut_short_note(load, language)})
+    for (const std::string &note : {run.empty_note, run.cut_note})
         if (!note.empty())
             lines.push_back(program_line(note));
-    if (!P_list.empty() && is_console(stderr))
-        lines = after_report(P_list, WT, lines, screen_buffer(stdout), prompt(language), language);
+    if (!run.P_list.empty() && is_console(stderr))
+        lines = after_report(run.P_list, run.WT, lines, screen_buffer(stdout), prompt(language), language);
     for (const std::string &line : lines)
         write_message(stderr, line);
 }
@@ -72,19 +72,10 @@ try {
     if (load.error)
         return fail(filename, load.error, language, load_failure_hints(load, language));
 
-    // The selected readings in row order, and a 0/1 flag for each of them.
-    Readings P_list;
-    Flags WT;
-    reserve_for_rows(P_list, WT);
-    copy_readings();
-    Report report(stdout);
-    select_active_power(P_list, report);
-    classify(P_list, WT);
-    print_flags(WT, report);
-
-    if (const SystemError error = report.close())
-        return fail(say(Message::write_error, language), error, language);
-    tell_after_report(P_list, WT, load, language);
+    const Run run = run_report(stdout, load, language);
+    if (run.write_error)
+        return fail(say(Message::write_error, language), run.write_error, language);
+    tell_after_report(run, language);
     return finish(EXIT_SUCCESS, language);
 } catch (const std::bad_alloc &) {
     // The rows are of no more use, and the message takes a little memory.

@@ -6,7 +6,8 @@
 
 #include "platform/user_language.hpp"
 
-// The program's own words, each in every language of the table.
+// The program's own words, each in every language of the table in
+// messages.cpp, where a text stands at the place of its key.
 enum class Message {
     write_error,
     out_of_memory,
@@ -46,6 +47,8 @@ enum class Message {
     hint_move,
     hint_shortcut,
     hint_utf16_file,
+    hint, // what every hint starts with
+    count, // not a message: how many there are, for the table's check
 };
 
 // The message's text in language, each {N} in it replaced by the Nth of

@@ -49,6 +49,8 @@ using Readings = Column<double>;
 using Flags = Column<std::int32_t>;
 
 // Every row's reading, in row order: entry i is sample_rows[i].reading.
+// copy_readings() writes it, select_active_power() reads it; main empties
+// it when memory runs out.
 extern Readings reading_column;
 
 // Room in P_list and WT for a reading and a flag of every row, taken before

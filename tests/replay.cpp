@@ -1,4 +1,5 @@
-// Runs the reader, the four passes and the report on every file of a
+// Runs the reader and the run of main (the four passes, the report and
+// the notes) on every file of a
 // directory, in one process, and writes each report to a file of the same
 // name in another directory. Built for both targets, so that their reports
 // can be compared byte for byte.
@@ -11,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "measurement/samples.hpp"
-#include "screening/passes.hpp"
+#include "measurement/export_reader.hpp"
+#include "screening/run.hpp"
 
 namespace fs = std::filesystem;
 
@@ -31,26 +32,19 @@ int main(int argc, char **argv)
     std::size_t readings = 0;
     for (const fs::path &input : inputs) {
         sample_count = 0;
-        const SystemError error = load_samples(input.string().c_str()).error;
+        const Load load = load_samples(input.string().c_str());
         const std::string output = (fs::path(argv[2]) / input.filename()).string();
         std::FILE *out = std::fopen(output.c_str(), "wb");
         if (out == nullptr) {
             std::fprintf(stderr, "replay: %s: %s\n", output.c_str(), std::strerror(errno));
             return 1;
         }
-        if (error) {
+        if (load.error) {
             std::fprintf(out, "read error\n");
         } else {
-            Readings P_list;
-            Flags WT;
-            reserve_for_rows(P_list, WT);
-            copy_readings();
-            Report report(out);
-            select_active_power(P_list, report);
-            classify(P_list, WT);
-            print_flags(WT, report);
-            readings += P_list.size();
-            if (report.close()) {
+            const Run run = run_report(out, load, Language::english);
+            readings += run.P_list.size();
+            if (run.write_error) {
                 std::fprintf(stderr, "replay: %s: write error\n", output.c_str());
                 return 1;
             }

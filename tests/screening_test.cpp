@@ -24,7 +24,7 @@
 #include "platform/raw_output.hpp"
 #include "same_text.hpp"
 #include "screening/explain.hpp"
-#include "screening/passes.hpp"
+#include "screening/run.hpp"
 #include "screening/summary.hpp"
 
 namespace {
@@ -44,9 +44,9 @@ std::string read_back(std::FILE *file)
     return bytes;
 }
 
-// What a run on these rows, from an export that starts with start, writes:
-// the report of the four passes, and the note on stderr after it, where
-// Excel saves CSV in GBK when gbk_excel.
+// What main's run on these rows, from an export that starts with start,
+// writes: the report of the four passes, and the note on stderr after it,
+// where Excel saves CSV in GBK when gbk_excel.
 struct Screened {
     std::string report, note;
     std::vector<double> P_list;
@@ -65,18 +65,12 @@ Screened screen_and_note(const std::vector<Input> &rows, std::string_view start 
         sample_rows.slot(sample_count++) = row;
     }
     std::FILE *out = scratch_file();
-    Readings P_list;
-    Flags WT;
-    reserve_for_rows(P_list, WT);
-    copy_readings();
-    Report report(out);
-    select_active_power(P_list, report);
-    classify(P_list, WT);
-    print_flags(WT, report);
-    EXPECT_FALSE(report.close());
-    const std::string note = empty_report_note(P_list, start, language, gbk_excel);
-    std::vector<double> readings(P_list.begin(), P_list.end());
-    std::vector<std::int32_t> flags(WT.begin(), WT.end());
+    // The rows come from no file: of a load, the run takes only the start.
+    const Run run = run_report(out, Load{true, {}, std::string(start), true}, language, gbk_excel);
+    EXPECT_FALSE(run.write_error);
+    const std::string &note = run.empty_note;
+    std::vector<double> readings(run.P_list.begin(), run.P_list.end());
+    std::vector<std::int32_t> flags(run.WT.begin(), run.WT.end());
 #ifdef _WIN32
     return {from_crlf(read_back(out)), note, readings, flags};
 #else
