@@ -34,9 +34,9 @@ constexpr std::array<Texts, static_cast<std::size_t>(Message::count)> table = {{
      "，"
      "然后重新运行 powerscreen"},
     {Message::summary, "{0} active-power readings, {1} above {2} (flag 1); the highest is {3}",
-     "{0} 条有功功率读数，其中 {1} 条大于 {2}（标记为 1），最大值 {3}"},
+     "{0} 条{4}读数，其中 {1} 条大于 {2}（标记为 1），最大值 {3}"},
     {Message::summary_of_one, "1 active-power reading, {1} above {2} (flag 1): {3}",
-     "1 条有功功率读数，其中 {1} 条大于 {2}（标记为 1）：{3}"},
+     "1 条{4}读数，其中 {1} 条大于 {2}（标记为 1）：{3}"},
     {Message::long_report,
      "the window kept only the last {0} of the report's {1} lines: powerscreen > report.txt keeps all of it",
      "窗口只保留了报告 {1} 行中的最后 {0} 行：powerscreen > report.txt 可以保存完整的报告"},

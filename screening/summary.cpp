@@ -6,6 +6,7 @@
 
 #include "config.hpp"
 #include "messages.hpp"
+#include "platform/gbk_text.hpp"
 #include "report.hpp"
 
 namespace {
@@ -27,7 +28,7 @@ std::string summary_line(std::span<const double> P_list, std::span<const std::in
     const std::string above = std::to_string(std::count(WT.begin(), WT.end(), 1));
     return program_line(say(P_list.size() == 1 ? Message::summary_of_one : Message::summary, language,
                             {std::to_string(P_list.size()), above, std::string_view(threshold_text, end),
-                             Report::reading_text(highest(P_list))}));
+                             Report::reading_text(highest(P_list)), shown_name(active_power_name)}));
 }
 
 } // namespace
