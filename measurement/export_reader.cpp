@@ -19,9 +19,12 @@
 // starts and its separator mask. Stage 2 walks the token starts once and
 // takes each list's items between the edges of its separator mask: most
 // lists from two windows, one at the list's start and one at the end of
-// its first item, the others a window at a time. At a chunk's end the walk
-// holds over only a reading in progress, whose exact conversion needs all
-// its digits, and at most the 29 bytes of a quantity that a row keeps.
+// its first item, the others a window at a time. At a chunk's end the
+// reader holds over the bytes short of a block that it has not indexed and,
+// from the start of its block, the item that a list is in the middle of if
+// the row keeps it: a reading whole, whose exact conversion needs all its
+// digits, and a quantity until 29 of its bytes are walked. Besides a
+// reading that is at most two blocks less a byte: 127 bytes, 63 in the exe.
 //
 // Words of this file:
 // - offset: a byte's place in the buffer, from its first byte, in both
@@ -34,6 +37,10 @@
 //   or ends.
 // - window: the separator mask's 32 bits from an offset, the width of the
 //   exe's words.
+#ifdef POWERSCREEN_CHECKED
+ReaderChecks reader_checks;
+#endif
+
 namespace {
 
 using block_classes::block_size;
@@ -42,7 +49,9 @@ static_assert(std::endian::native == std::endian::little, "windows are read from
 
 #ifdef POWERSCREEN_CHECKED
 // The test build fills the blocks past what was read with bytes that change
-// any row they reach, and checks every shift by a number that varies.
+// any row they reach, in the fill that its tests choose, checks every shift
+// of this file by a number that varies, and tells its tests the most bytes
+// held over.
 constexpr bool checked = true;
 #else
 constexpr bool checked = false;
@@ -51,18 +60,27 @@ constexpr bool checked = false;
 using Window = std::uint32_t;
 constexpr std::size_t window_size = 32;
 
-// The n lowest bits, n up to a window's width; bits shifted down by n, less.
+// The n lowest bits, n up to a window's width; bits shifted by n, less than
+// their width.
 Window low_bits(std::size_t n)
 {
     if (checked && n > window_size)
         std::abort();
     return static_cast<Window>((std::uint64_t{1} << n) - 1);
 }
-Window shifted_down(Window bits, std::size_t n)
+template <class Bits>
+Bits shifted_down(Bits bits, std::size_t n)
 {
-    if (checked && n >= window_size)
+    if (checked && n >= 8 * sizeof bits)
         std::abort();
     return bits >> n;
+}
+template <class Bits>
+Bits shifted_up(Bits bits, std::size_t n)
+{
+    if (checked && n >= 8 * sizeof bits)
+        std::abort();
+    return static_cast<Bits>(bits << n);
 }
 
 // The offset of the lowest bit set, the mask's width when none is; and the
@@ -97,15 +115,76 @@ struct View {
     {
         std::uint64_t word;
         std::memcpy(&word, separators + offset / 8, sizeof word);
-        return static_cast<Window>(word >> offset % 8);
+        return static_cast<Window>(shifted_down(word, offset % 8));
     }
 };
+
+// Stage 1's index of the buffer, which stage 2 is handed: the token starts
+// of the blocks that it indexed last, from offset first, the separator mask
+// of every block of the buffer, and what it carries from block to block:
+// whether a token, or the rest of a text, runs on into the next.
+struct Index {
+    std::size_t indexed = 0; // the buffer's bytes before this offset are indexed
+    std::size_t first = 0, blocks = 0;
+    std::vector<Mask> token_starts, separators;
+    Mask in_token = 0, in_rest = 0;
+
+    void add(const char *bytes, std::size_t to);
+
+    // The bytes from each of starts to the next blank: each bit of starts
+    // carried up through the run of tokens' bytes that it lies in.
+    static Mask rest_of_text(Mask starts, Mask tokens)
+    {
+        for (std::size_t n = 1; n < block_size; n *= 2) {
+            starts |= shifted_up(starts, n) & tokens;
+            tokens &= shifted_up(tokens, n);
+        }
+        return starts;
+    }
+};
+
+// Stage 1: the blocks from indexed to to, out of line, so that its loop
+// has the registers to itself.
+[[gnu::noinline]] void Index::add(const char *bytes, std::size_t to)
+{
+    const char *const from = bytes + indexed;
+    Mask *const starts = token_starts.data(), *const masks = separators.data() + indexed / block_size;
+    Mask token = in_token, rest_carried = in_rest;
+    const std::size_t n = (to - indexed) / block_size;
+    for (std::size_t k = 0; k < n; ++k) {
+        const block_classes::Classes c = block_classes::classify(from + k * block_size);
+        const Mask tokens = ~c.blanks;
+        starts[k] = tokens & ~(tokens << 1 | token);
+        token = tokens >> (block_size - 1);
+        Mask rest = 0;
+        if ((c.text_ends | rest_carried) != 0) [[unlikely]]
+            rest = rest_of_text(c.text_ends | (rest_carried & tokens), tokens);
+        rest_carried = rest >> (block_size - 1);
+        masks[k] = c.blanks | c.commas | rest;
+    }
+#ifdef POWERSCREEN_CHECKED
+    // Past the index, every other byte ends an item, or none does.
+    masks[n] = masks[n + 1] =
+        reader_checks.fill == ReaderChecks::Fill::separators ? static_cast<Mask>(0x5555555555555555) : 0;
+#endif
+    first = indexed;
+    blocks = n;
+    in_token = token;
+    in_rest = rest_carried;
+    indexed = to;
+}
 
 // The index's token starts, taken one at a time.
 struct TokenStarts {
     const Mask *next, *end;
     Mask bits;
-    std::size_t block; // the offset of the bits' block, in unsigned arithmetic
+    std::size_t block; // the offset of the bits' block
+
+    explicit TokenStarts(const Index &index)
+        : next(index.token_starts.data()), end(next + index.blocks), bits(index.blocks != 0 ? *next++ : 0),
+          block(index.first)
+    {
+    }
 
     bool take(std::size_t &start)
     {
@@ -242,15 +321,100 @@ struct ListWalk {
             kept = edges_wanted;
         }
     }
+
+    // Whether the list runs on past the index in the middle of item, from
+    // its start edge: its end is not found yet.
+    bool in_item(std::size_t start_edge) const { return open && edges == start_edge + 1; }
+
+    // Where the bytes start that the list needs after the index's end, at
+    // indexed: those of the item it is in the middle of, if the row keeps
+    // it: the reading whole, and the quantity until the row holds all that
+    // it keeps of it.
+    std::size_t needed_from(const char *bytes, std::size_t indexed)
+    {
+        if (in_item(reading_start))
+            return edge[reading_start];
+        const std::size_t from = edge[quantity_start];
+        if (!in_item(quantity_start) || kept == edges_wanted)
+            return indexed;
+        if (walked - from < sizeof row->quantity - 1)
+            return from;
+        // A longer quantity is cut, so the rest of it is only walked.
+        put_name(row->quantity, {bytes + from, sizeof row->quantity - 1});
+        kept = edges_wanted;
+        return indexed;
+    }
+
+    // The offsets down by keep, as the bytes move; those before it are of
+    // items passed.
+    void move_down(std::size_t keep)
+    {
+        for (std::size_t &offset : edge)
+            offset -= std::min(offset, keep);
+        walked -= std::min(walked, keep);
+    }
 };
+
+// Stage 2's row in progress: the token starts before the next list, the
+// list that runs on past the index, and the places of the rows.
+struct RowCursor {
+    int starts_to_list = export_format::header_tokens + export_format::list_token - 1;
+    ListWalk list;
+    SampleRow *next_row = nullptr, *rows_end = nullptr;
+    SampleRow *counted = nullptr; // the place of row rows
+    std::size_t rows;
+
+    explicit RowCursor(std::size_t rows_before) : rows(rows_before) {}
+
+    void walk(const Index &index, const char *bytes);
+};
+
+// Stage 2: a row from each list that the index holds, and as much as it
+// holds of one that runs on past it. The rows' places are locals here,
+// which the stores of rows cannot touch.
+void RowCursor::walk(const Index &index, const char *bytes)
+{
+    TokenStarts starts(index);
+    const View buffer{bytes, reinterpret_cast<const unsigned char *>(index.separators.data())};
+    const std::size_t indexed = index.indexed;
+    std::size_t start = 0, next = 0;
+    bool ended = true; // whether the token after the last list starts in the index
+    if (list.open) {
+        ended = starts.take(next);
+        list.walk_to(buffer, ended ? next : indexed);
+    }
+    int to_list = ended ? starts.pass(starts_to_list) : starts_to_list;
+    SampleRow *row = next_row, *end = rows_end;
+    while (ended && to_list == 0 && starts.take(start)) {
+        if (row == end) {
+            rows += static_cast<std::size_t>(row - counted);
+            const std::span<SampleRow> slots = sample_rows.slots_from(rows);
+            row = counted = slots.data();
+            end = row + slots.size();
+        }
+        // The list and the blanks after it end where the next token starts.
+        ended = starts.take(next);
+        if (!ended || !take_list(buffer, *row, start, next)) {
+            list.start(*row, start);
+            list.walk_to(buffer, ended ? next : indexed);
+        }
+        ++row;
+        to_list = ended ? starts.pass(between_lists) : between_lists;
+    }
+    list.open = !ended;
+    starts_to_list = to_list;
+    rows += static_cast<std::size_t>(row - counted);
+    next_row = counted = row;
+    rows_end = end;
+}
 
 class ExportReader {
 public:
     // A round indexes a chunk, the bytes short of a block before it and a
     // block of blanks at the input's end.
-    ExportReader(std::FILE *in, std::size_t chunk)
-        : in_(in), chunk_(chunk), token_starts_(chunk / block_size + 2), rows_(sample_count)
+    ExportReader(std::FILE *in, std::size_t chunk) : in_(in), chunk_(chunk), cursor_(sample_count)
     {
+        index_.token_starts.resize(chunk / block_size + 2);
     }
 
     // Reads to the end of the input, or to a read error.
@@ -269,11 +433,8 @@ public:
             if (got != 0)
                 load.line_end = bytes()[end_ + got - 1] == '\n' || bytes()[end_ + got - 1] == '\r';
             end_ += got;
-            // A read past the input, of stale bytes, reaches these first.
-            if (checked)
-                for (std::size_t i = end_; i < std::min(size_, end_ + 4 * block_size) + block_size; ++i)
-                    bytes()[i] = i % 2 != 0 ? ' ' : ',';
-            std::size_t indexed = end_ - (end_ - indexed_) % block_size;
+            fill_past_read();
+            std::size_t indexed = end_ - (end_ - index_.indexed) % block_size;
             if (got == 0) {
                 if (std::ferror(in_)) {
                     load.error = read_error;
@@ -284,112 +445,38 @@ public:
                 std::memset(bytes() + end_, ' ', indexed - end_);
                 last = true;
             }
-            index(indexed);
-            walk();
-            sample_count = rows_;
+            index_.add(bytes(), indexed);
+            cursor_.walk(index_, bytes());
+            sample_count = cursor_.rows;
         }
         return load;
     }
 
 private:
-    // Stage 1: the blocks from indexed_ to indexed.
-    void index(std::size_t indexed)
+    // In the test build, a stray read past the input reaches these first.
+    void fill_past_read()
     {
-        const char *const from = bytes() + indexed_;
-        Mask *const token_starts = token_starts_.data(), *const separators = separators_.data() + indexed_ / block_size;
-        Mask in_token = in_token_, in_rest = in_rest_;
-        first_ = indexed_;
-        blocks_ = (indexed - indexed_) / block_size;
-        for (std::size_t k = 0; k < blocks_; ++k) {
-            const block_classes::Classes c = block_classes::classify(from + k * block_size);
-            const Mask tokens = ~c.blanks;
-            token_starts[k] = tokens & ~(tokens << 1 | in_token);
-            in_token = tokens >> (block_size - 1);
-            Mask rest = 0;
-            if ((c.text_ends | in_rest) != 0) [[unlikely]]
-                rest = rest_of_text(c.text_ends | (in_rest & tokens), tokens);
-            in_rest = rest >> (block_size - 1);
-            separators[k] = c.blanks | c.commas | rest;
-        }
-        if (checked)
-            separators[blocks_] = separators[blocks_ + 1] = static_cast<Mask>(0x5555555555555555);
-        in_token_ = in_token;
-        in_rest_ = in_rest;
-        indexed_ = indexed;
-    }
-
-    // The bytes from each of starts to the next blank: each bit of starts
-    // carried up through the run of tokens' bytes that it lies in.
-    static Mask rest_of_text(Mask starts, Mask tokens)
-    {
-        for (std::size_t n = 1; n < block_size; n *= 2) {
-            starts |= starts << n & tokens;
-            tokens &= tokens << n;
-        }
-        return starts;
-    }
-
-    // Stage 2: a row from each list that the index holds, and as much as
-    // it holds of one that runs on past it. The rows' places are locals
-    // here, which the stores of rows cannot touch.
-    void walk()
-    {
-        TokenStarts starts{token_starts_.data(), token_starts_.data() + blocks_, 0, first_ - block_size};
-        const View buffer{bytes(), reinterpret_cast<const unsigned char *>(separators_.data())};
-        std::size_t start = 0, next = 0;
-        bool ended = true; // whether the token after the last list starts in the index
-        if (list_.open) {
-            ended = starts.take(next);
-            list_.walk_to(buffer, ended ? next : indexed_);
-        }
-        int to_list = ended ? starts.pass(starts_to_list_) : starts_to_list_;
-        SampleRow *row = next_row_, *rows_end = rows_end_;
-        while (ended && to_list == 0 && starts.take(start)) {
-            if (row == rows_end) {
-                rows_ += static_cast<std::size_t>(row - counted_);
-                const std::span<SampleRow> slots = sample_rows.slots_from(rows_);
-                row = counted_ = slots.data();
-                rows_end = row + slots.size();
-            }
-            // The list and the blanks after it end where the next token starts.
-            ended = starts.take(next);
-            if (!ended || !take_list(buffer, *row, start, next)) {
-                list_.start(*row, start);
-                list_.walk_to(buffer, ended ? next : indexed_);
-            }
-            ++row;
-            to_list = ended ? starts.pass(between_lists) : between_lists;
-        }
-        list_.open = !ended;
-        starts_to_list_ = to_list;
-        rows_ += static_cast<std::size_t>(row - counted_);
-        next_row_ = counted_ = row;
-        rows_end_ = rows_end;
+#ifdef POWERSCREEN_CHECKED
+        const bool digits = reader_checks.fill == ReaderChecks::Fill::digits;
+        for (std::size_t i = end_; i < std::min(size_, end_ + 4 * block_size) + block_size; ++i)
+            bytes()[i] = digits ? '7' : i % 2 != 0 ? ' ' : ',';
+#endif
     }
 
     // Makes room for a chunk after the bytes still needed: those not yet
-    // indexed, and the item that the list is in the middle of, if the row
-    // keeps it: the reading whole, and the quantity until the row holds all
-    // that it keeps of it. Their offsets move down by whole blocks.
+    // indexed, and those that the list needs. Their offsets move down by
+    // whole blocks.
     void make_room()
     {
-        std::size_t keep = indexed_;
-        const std::size_t item = list_.edges - 1;
-        const bool kept_item = list_.open && list_.edges % 2 == 1 && list_.edges < edges_wanted && list_.kept <= item &&
-                               (item == reading_start || item == quantity_start);
-        const std::size_t from = kept_item ? list_.edge[item] : keep;
-        if (kept_item && item == quantity_start && list_.walked - from >= sizeof list_.row->quantity - 1) {
-            // A longer quantity is cut, so the rest of it is only walked.
-            put_name(list_.row->quantity, {bytes() + from, sizeof list_.row->quantity - 1});
-            list_.kept = edges_wanted;
-        } else {
-            keep = from - from % block_size;
-        }
+        const std::size_t from = cursor_.list.needed_from(bytes(), index_.indexed);
+        const std::size_t keep = from - from % block_size;
+#ifdef POWERSCREEN_CHECKED
+        if (!cursor_.list.in_item(reading_start))
+            reader_checks.most_held_over = std::max(reader_checks.most_held_over, end_ - keep);
+#endif
         place(keep, end_ - keep);
-        for (std::size_t &offset : list_.edge)
-            offset -= std::min(offset, keep);
-        list_.walked -= std::min(list_.walked, keep);
-        indexed_ -= keep;
+        cursor_.list.move_down(keep);
+        index_.indexed -= keep;
         end_ -= keep;
     }
 
@@ -420,7 +507,7 @@ private:
         capacity_ = front + read_page + size + block_size;
         storage_ = std::make_unique_for_overwrite<char[]>(capacity_);
         // A mask for each block, and two words for a window read past the last.
-        separators_.resize(capacity_ / block_size + 4);
+        index_.separators.resize(capacity_ / block_size + 4);
     }
 
     // The bytes of storage before the buffer's start when kept bytes precede
@@ -436,6 +523,7 @@ private:
 
     char *bytes() const { return bytes_; }
 
+    // The buffer: the bytes read, at their offsets from its start.
     static constexpr std::size_t front = 8;
     std::FILE *in_;
     std::size_t chunk_;
@@ -443,23 +531,10 @@ private:
     std::size_t capacity_ = 0; // storage_'s bytes
     char *bytes_ = nullptr; // the buffer's start, in storage_
     std::size_t size_ = 0; // the buffer's bytes from its start, less a block
-    std::size_t end_ = 0, indexed_ = 0; // the offsets of what was read, and indexed
+    std::size_t end_ = 0; // the offset of the end of what was read
 
-    // Stage 1's index: the token starts of its blocks from first_, the
-    // separator mask of every block of the buffer, and what it carries from
-    // block to block: whether a token, or the rest of a text, runs on into
-    // the next.
-    std::size_t first_ = 0, blocks_ = 0;
-    std::vector<Mask> token_starts_, separators_;
-    Mask in_token_ = 0, in_rest_ = 0;
-
-    // Stage 2: the token starts before the next list, the list that runs on
-    // past the index, and the rows.
-    int starts_to_list_ = export_format::header_tokens + export_format::list_token - 1;
-    ListWalk list_;
-    SampleRow *next_row_ = nullptr, *rows_end_ = nullptr;
-    SampleRow *counted_ = nullptr; // the place of row rows_
-    std::size_t rows_;
+    Index index_;
+    RowCursor cursor_;
 };
 
 } // namespace

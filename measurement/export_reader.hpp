@@ -21,3 +21,18 @@ Load read_samples(std::FILE *in, std::size_t chunk = default_chunk);
 
 // Appends one row per token pair of the export at path.
 Load load_samples(const char *path);
+
+#ifdef POWERSCREEN_CHECKED
+// What the test build's reader takes from its tests, and tells them.
+struct ReaderChecks {
+    // The bytes past what was read, where a stray read lands first: blanks
+    // and commas, which end the item that reaches them, or digits, which are
+    // neither, so that no fill stands in for a blank that the reader must
+    // write.
+    enum class Fill { separators, digits } fill = Fill::separators;
+    // The most bytes that a read held over from the chunk before it, besides
+    // a reading, which is held whole.
+    std::size_t most_held_over = 0;
+};
+extern ReaderChecks reader_checks;
+#endif

@@ -16,10 +16,15 @@
 #include "bytes.hpp"
 #include "generated_export.hpp"
 #include "glibc_cases.hpp"
+#include "measurement/block_classes.hpp"
 #include "measurement/export_reader.hpp"
 #include "measurement/reading.hpp"
 #include "meter_shapes.hpp"
 #include "plain_reader.hpp"
+
+#ifndef POWERSCREEN_CHECKED
+#error "the reader's tests choose the test build's fill and read what it held over: build them with POWERSCREEN_CHECKED"
+#endif
 
 // The largest allocation since a test set this to 0: what the reader's
 // buffer grows to while it reads. Out of line, so that the compiler pairs
@@ -55,6 +60,28 @@ void reset_table()
     sample_count = 0;
 }
 
+// Where got first differs from expected, shown for a failure message.
+std::string first_difference(const std::vector<Row> &got, const std::vector<Row> &expected)
+{
+    std::size_t i = 0;
+    while (i < got.size() && i < expected.size() && got[i] == expected[i])
+        ++i;
+    const auto at = [&](const std::vector<Row> &rows) {
+        return i < rows.size() ? ::testing::PrintToString(rows[i]) : std::string("no row");
+    };
+    return "row " + std::to_string(i) + " of " + std::to_string(expected.size()) + ": " + at(got) + ", expected " +
+           at(expected);
+}
+
+// Whether the rows are the same, to their readings' bits: a NaN too.
+bool same_bits(const std::vector<Row> &a, const std::vector<Row> &b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const Row &x, const Row &y) {
+        return std::bit_cast<std::uint64_t>(x.reading) == std::bit_cast<std::uint64_t>(y.reading) &&
+               x.quantity == y.quantity;
+    });
+}
+
 // An export in a scratch file, written once and read at any chunk size.
 class ScratchExport {
 public:
@@ -66,10 +93,24 @@ public:
     ScratchExport &operator=(const ScratchExport &) = delete;
     ~ScratchExport() { std::fclose(file_); }
 
-    // The rows that reading the export chunk bytes at a time gives. The
-    // table is kept from read to read, its rows spoilt, so that a row the
-    // reader leaves unwritten shows.
+    // The rows that reading the export chunk bytes at a time gives, the same
+    // under both fills of the bytes past what was read: a fill of digits,
+    // then the blanks and commas that the test build fills with otherwise.
     std::vector<Row> rows(std::size_t chunk)
+    {
+        reader_checks.fill = ReaderChecks::Fill::digits;
+        const std::vector<Row> past_digits = rows_once(chunk);
+        reader_checks.fill = ReaderChecks::Fill::separators;
+        std::vector<Row> got = rows_once(chunk);
+        EXPECT_TRUE(same_bits(past_digits, got))
+            << "chunk " << chunk << ", read past digits: " << first_difference(past_digits, got);
+        return got;
+    }
+
+private:
+    // The table is kept from read to read, its rows spoilt, so that a row
+    // the reader leaves unwritten shows.
+    std::vector<Row> rows_once(std::size_t chunk)
     {
         for (std::size_t i = 0; i < sample_count; ++i) {
             SampleRow &row = sample_rows.slot(i);
@@ -90,23 +131,9 @@ public:
         return rows;
     }
 
-private:
     std::FILE *file_;
     std::string bytes_;
 };
-
-// Where got first differs from expected, shown for a failure message.
-std::string first_difference(const std::vector<Row> &got, const std::vector<Row> &expected)
-{
-    std::size_t i = 0;
-    while (i < got.size() && i < expected.size() && got[i] == expected[i])
-        ++i;
-    const auto at = [&](const std::vector<Row> &rows) {
-        return i < rows.size() ? ::testing::PrintToString(rows[i]) : std::string("no row");
-    };
-    return "row " + std::to_string(i) + " of " + std::to_string(expected.size()) + ": " + at(got) + ", expected " +
-           at(expected);
-}
 
 class Reader : public ::testing::Test {
 protected:
@@ -120,6 +147,11 @@ protected:
 };
 
 const std::string P = gbk_active_power;
+
+// The most bytes that the reader holds over from a chunk to the next,
+// besides a reading: the bytes short of a block that it has not indexed,
+// after the block in which a quantity in progress starts.
+constexpr std::size_t most_held_over = 2 * block_classes::block_size - 1;
 
 // Bytes drawn from those that the reader tells apart, in runs of each.
 std::string random_export(std::mt19937 &random, std::size_t size)
@@ -462,12 +494,41 @@ TEST_F(Reader, ReadsRowsAroundTokensOfMegabytes)
         ScratchExport file(bytes);
         sample_rows.slot(0); // the table's first segment, before the count
         largest_allocation = 0;
+        reader_checks.most_held_over = 0;
         const std::vector<Row> got = file.rows(4096);
         EXPECT_EQ(got, c.rows) << first_difference(got, c.rows);
         if (!c.kept) {
             EXPECT_LT(largest_allocation, std::size_t{64} << 10) << "bytes held for a run that no row keeps";
         }
+        EXPECT_LE(reader_checks.most_held_over, most_held_over) << "bytes held over, besides a reading";
     }
+}
+
+// Quantities of 1 to 200 bytes from each offset of a block, blanks after
+// them, read at chunk sizes that end reads at every offset after them and
+// at none: the reader holds over
+// at most two blocks less a byte besides a reading, and on some of them
+// that many.
+TEST_F(Reader, HoldsOverAtMostTwoBlocksLessAByte)
+{
+    std::size_t most = 0;
+    for (const std::size_t length : {1u, 2u, 28u, 29u, 30u, 40u, 70u, 200u})
+        for (std::size_t offset = 0; offset < block_classes::block_size; ++offset) {
+            const std::string quantity(length, 'q');
+            const std::string bytes = "h\r\nd " + std::string(1 + offset, 't') + ",1,u,v," + quantity +
+                                      std::string(200, ' ') + "d t,2,u,v,y\r\n";
+            const std::vector<Row> rows = {{1, quantity.substr(0, 29)}, {2, "y"}};
+            SCOPED_TRACE("a quantity of " + std::to_string(length) + " bytes at byte " +
+                         std::to_string(bytes.find('q')));
+            ScratchExport file(bytes);
+            for (const std::size_t chunk : {std::size_t{1}, std::size_t{5}, std::size_t{64}, default_chunk}) {
+                reader_checks.most_held_over = 0;
+                EXPECT_EQ(file.rows(chunk), rows) << "chunk " << chunk;
+                EXPECT_LE(reader_checks.most_held_over, most_held_over) << "chunk " << chunk;
+                most = std::max(most, reader_checks.most_held_over);
+            }
+        }
+    EXPECT_EQ(most, most_held_over) << "the most held over";
 }
 
 // The reader converts a reading in its own buffer, the short ones from the
