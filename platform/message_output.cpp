@@ -7,28 +7,18 @@
 #include <io.h>
 #include <windows.h>
 
+#include "console.hpp"
 #include "wide_text.hpp"
-
-namespace {
-
-// The handle of a console behind out, or nullptr.
-HANDLE console_of(std::FILE *out)
-{
-    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(out)));
-    DWORD mode = 0;
-    return handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode) ? handle : nullptr;
-}
-
-} // namespace
 
 void write_message(std::FILE *err, std::string_view text)
 {
     const std::wstring wide = to_wide(text);
-    if (HANDLE console = console_of(err)) {
+    if (is_console(err)) {
         const std::wstring line = wide + L"\r\n";
         DWORD written = 0;
         std::fflush(err);
-        (void)WriteConsoleW(console, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
+        (void)WriteConsoleW(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(err))), line.data(),
+                            static_cast<DWORD>(line.size()), &written, nullptr);
         return;
     }
     // A text stream writes the line end as the host's. msvcrt buffers a

@@ -30,9 +30,8 @@ constexpr std::array<Texts, static_cast<std::size_t>(Message::count)> table = {{
     {Message::hint_held_elsewhere,
      "another program holds the export open without letting others read it; the meter software may still be "
      "writing it: close that program, or wait until the export is written, and run powerscreen again",
-     "另一个程序打开了导出文件，且不允许其他程序读取；电表软件可能仍在写入该文件。请关闭该程序，或等导出文件写完"
-     "，"
-     "然后重新运行 powerscreen"},
+     "另一个程序打开了导出文件，且不允许其他程序读取；电表软件可能仍在写入该文件。"
+     "请关闭该程序，或等导出文件写完，然后重新运行 powerscreen"},
     {Message::summary, "{0} active-power readings, {1} above {2} (flag 1); the highest is {3}",
      "{0} 条{4}读数，其中 {1} 条大于 {2}（标记为 1），最大值 {3}"},
     {Message::summary_of_one, "1 active-power reading, {1} above {2} (flag 1): {3}",
