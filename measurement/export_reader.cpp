@@ -60,6 +60,15 @@ constexpr bool checked = false;
 using Window = std::uint32_t;
 constexpr std::size_t window_size = 32;
 
+// The rows of the load in progress whose reading is no number, in row
+// order: only a reading that the short path does not take can be one.
+std::vector<const SampleRow *> rows_without_number;
+
+auto no_number(const SampleRow &row)
+{
+    return [&row] { rows_without_number.push_back(&row); };
+}
+
 // The n lowest bits, n up to a window's width; bits shifted by n, less than
 // their width.
 Window low_bits(std::size_t n)
@@ -270,7 +279,8 @@ struct Span {
     if (size > window_size && quantity.to == window_size)
         return false;
     const char *const items = view.bytes + from;
-    row.reading = reading.to < size ? to_padded_reading({items + reading.from, reading.to - reading.from}) : 0.0;
+    row.reading =
+        reading.to < size ? to_padded_reading({items + reading.from, reading.to - reading.from}, no_number(row)) : 0.0;
     std::memset(row.quantity, 0, sizeof row.quantity);
     if (quantity.to < size)
         put_name(row.quantity, {items + quantity.from, quantity.to - quantity.from});
@@ -313,7 +323,7 @@ struct ListWalk {
         }
         const auto item = [&](std::size_t k) { return std::string_view(view.bytes + edge[k], edge[k + 1] - edge[k]); };
         if (kept <= reading_start && edges >= reading_start + 2) {
-            row->reading = to_padded_reading(item(reading_start));
+            row->reading = to_padded_reading(item(reading_start), no_number(*row));
             kept = reading_start + 2;
         }
         if (kept < edges_wanted && edges == edges_wanted) {
@@ -421,6 +431,7 @@ public:
     Load read()
     {
         Load load{true, {}, {}, false};
+        rows_without_number.clear();
         for (bool last = false; !last;) {
             make_room();
             if (checked && reinterpret_cast<std::uintptr_t>(bytes() + end_) % read_page != 0)
@@ -449,6 +460,7 @@ public:
             cursor_.walk(index_, bytes());
             sample_count = cursor_.rows;
         }
+        load.rows_without_number = std::move(rows_without_number);
         return load;
     }
 

@@ -148,27 +148,27 @@ double hex_magnitude(std::string_view s)
 
 // Every other text. Apart from short_decimal, so that the common path keeps
 // clear of this one's registers and stack.
-[[gnu::noinline]] double any_reading(std::string_view text)
+[[gnu::noinline]] std::optional<double> any_reading(std::string_view text)
 {
     // strtod takes one sign, '+' included; fast_float takes no '+'.
     const bool negative = !text.empty() && text.front() == '-';
     if (!text.empty() && (text.front() == '-' || text.front() == '+'))
         text.remove_prefix(1);
     if (text.empty() || text.front() == '-' || text.front() == '+')
-        return 0.0;
+        return std::nullopt;
     double value = 0.0;
     if (text.size() >= 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
         value = hex_magnitude(text.substr(2));
     else if (fast_float::from_chars(text.data(), text.data() + text.size(), value).ec != std::errc())
-        return 0.0;
+        return std::nullopt;
     return negative ? -value : value;
 }
 
 } // namespace
 
-double to_reading(std::string_view text)
+std::optional<double> to_number(std::string_view text)
 {
     if (const std::optional<double> value = short_decimal(text))
-        return *value;
+        return value;
     return any_reading(text);
 }

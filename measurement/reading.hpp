@@ -2,7 +2,9 @@
 
 #include <array>
 #include <bit>
+#include <cmath>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #ifdef __SSE2__
@@ -10,8 +12,11 @@
 #endif
 
 // The value glibc's strtod gives for the longest number at the start of
-// text, 0.0 when there is none.
-double to_reading(std::string_view text);
+// text; none when there is none.
+std::optional<double> to_number(std::string_view text);
+
+// The same, 0.0 when there is none.
+inline double to_reading(std::string_view text) { return to_number(text).value_or(0.0); }
 
 namespace meter_reading {
 
@@ -80,13 +85,18 @@ inline bool short_reading(const char *, std::size_t, double &) { return false; }
 
 } // namespace meter_reading
 
-// The same, for text whose last 8 bytes may reach up to 8 readable bytes
+// to_reading, for text whose last 8 bytes may reach up to 8 readable bytes
 // of any value before it, as in the reader's buffer: a meter's short
-// reading then converts in a few SSE2 steps.
-[[gnu::always_inline]] inline double to_padded_reading(std::string_view text)
+// reading then converts in a few SSE2 steps. Calls no_number() when the
+// text holds no number at its start, or reads nan.
+template <class NoNumber>
+[[gnu::always_inline]] inline double to_padded_reading(std::string_view text, NoNumber no_number)
 {
     double value;
     if (meter_reading::short_reading(text.data(), text.size(), value))
         return value;
-    return to_reading(text);
+    const std::optional<double> number = to_number(text);
+    if (!number || std::isnan(*number))
+        no_number();
+    return number.value_or(0.0);
 }

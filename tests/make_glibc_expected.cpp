@@ -1,5 +1,6 @@
 // Writes the table of reading texts with the double that glibc's strtod
-// gives for each and the line that glibc's printf("%lf") makes of it. The
+// gives for each, the line that glibc's printf("%lf") makes of it, and
+// whether strtod found a number at the text's start. The
 // unit tests check both builds against it, so the Windows build is never
 // checked against its own C library.
 #include <cfloat>
@@ -38,7 +39,7 @@ int main()
     std::vector<std::string> texts = {
         // Hand-picked: signs, prefixes, the limits of the double, hex and the special values.
         "195.2", "190", "190.000001", "190.0000000000001", "190.00000000000001", "-3e2", "12.5kW", "abc", "-0", "0",
-        "00012.50", "1.5e+3", "1.5E-3x", "+5", "+-5", "-+5", "-abc", "--", "-.", "-n", "--1", "1e-310", "0x1A",
+        "00012.50", "1.5e+3", "1.5E-3x", "+5", "+-5", "-+5", "-abc", "--", "N/A", "-.", "-n", "--1", "1e-310", "0x1A",
         "-0X1p4", "+0x10", "-0x", "0x1p-1080", "-INFINITY", "INFINITYx", "-Inf", "-nan", "NaN", "-nan(12)",
         "9007199254740993", "400779E21", "94343e22", "8547181308191972E6", "1e22", "1e23", "123456789.123456789",
         "1e15", "1e300", "-1e300", "1.7976931348623157e308", "-1.7976931348623157e308", "4.9e-324",
@@ -87,12 +88,14 @@ int main()
 
     std::printf("// Made by make_glibc_expected from glibc's strtod and printf; do not edit.\n");
     for (const std::string &text : texts) {
-        const double value = std::strtod(text.c_str(), nullptr);
+        char *end = nullptr;
+        const double value = std::strtod(text.c_str(), &end);
         std::uint64_t bits;
         std::memcpy(&bits, &value, sizeof bits);
         char printed[400];
         std::snprintf(printed, sizeof printed, "%lf", value);
-        std::printf("{%s, 0x%016" PRIx64 "u, %s},\n", literal(text).c_str(), bits, literal(printed).c_str());
+        std::printf("{%s, 0x%016" PRIx64 "u, %s, %s},\n", literal(text).c_str(), bits, literal(printed).c_str(),
+                    end != text.c_str() ? "true" : "false");
     }
     return std::ferror(stdout) != 0 || std::fflush(stdout) != 0 ? EXIT_FAILURE : EXIT_SUCCESS;
 }

@@ -28,7 +28,7 @@ void expect_same_as_strtod(const std::string &text)
     SCOPED_TRACE("text: " + text.substr(0, 60));
     const auto expected = std::bit_cast<std::uint64_t>(std::strtod(text.c_str(), nullptr));
     EXPECT_EQ(std::bit_cast<std::uint64_t>(to_reading(text)), expected);
-    EXPECT_EQ(std::bit_cast<std::uint64_t>(to_padded_reading(Padded(text).text())), expected) << "padded";
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(to_padded_reading(Padded(text).text(), [] {})), expected) << "padded";
 }
 
 TEST(Reading, ConvertsAsGlibc)
@@ -36,7 +36,11 @@ TEST(Reading, ConvertsAsGlibc)
     for (const GlibcCase &c : glibc_cases) {
         SCOPED_TRACE(std::string("text: ") + std::string(c.text).substr(0, 60));
         const Padded padded(c.text);
-        for (const double got : {to_reading(c.text), to_padded_reading(padded.text())}) {
+        bool no_number = false;
+        const double padded_reading = to_padded_reading(padded.text(), [&] { no_number = true; });
+        EXPECT_EQ(to_number(c.text).has_value(), c.number);
+        EXPECT_EQ(no_number, !c.number || std::isnan(std::bit_cast<double>(c.bits))) << "told no number";
+        for (const double got : {to_reading(c.text), padded_reading}) {
             const auto bits = std::bit_cast<std::uint64_t>(got);
             if (std::isnan(std::bit_cast<double>(c.bits))) {
                 EXPECT_TRUE(std::isnan(got));
