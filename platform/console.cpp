@@ -5,6 +5,7 @@
 #include <io.h>
 #include <windows.h>
 #else
+#include <sys/ioctl.h>
 #include <unistd.h>
 #endif
 
@@ -17,6 +18,9 @@ HANDLE handle_of(std::FILE *stream) { return reinterpret_cast<HANDLE>(_get_osfha
 // The first code point of the scripts that a console draws two columns wide,
 // Hangul Jamo; every CJK character and full-width sign lies past it.
 constexpr char32_t first_wide = 0x1100;
+
+// The width of a terminal that tells none.
+constexpr std::size_t default_columns = 80;
 
 } // namespace
 
@@ -40,7 +44,7 @@ ScreenBuffer screen_buffer([[maybe_unused]] std::FILE *out)
     return {};
 }
 
-std::size_t lines_filled(std::string_view text, std::size_t columns)
+std::size_t columns_of(std::string_view text)
 {
     std::size_t width = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -54,5 +58,25 @@ std::size_t lines_filled(std::string_view text, std::size_t columns)
             code = static_cast<char32_t>((byte & 0x0F) << 12 | (static_cast<unsigned char>(text[i + 1]) & 0x3F) << 6);
         width += byte >= 0xF0 || code >= first_wide ? 2 : 1;
     }
+    return width;
+}
+
+std::size_t lines_filled(std::string_view text, std::size_t columns)
+{
+    const std::size_t width = columns_of(text);
     return columns == 0 || width == 0 ? 1 : (width + columns - 1) / columns;
+}
+
+std::size_t console_columns([[maybe_unused]] std::FILE *console)
+{
+#ifdef _WIN32
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    if (GetConsoleScreenBufferInfo(handle_of(console), &info) != 0 && info.dwSize.X > 0)
+        return static_cast<std::size_t>(info.dwSize.X);
+#else
+    winsize size{};
+    if (ioctl(fileno(console), TIOCGWINSZ, &size) == 0 && size.ws_col > 0)
+        return size.ws_col;
+#endif
+    return default_columns;
 }

@@ -18,6 +18,13 @@ struct ScreenBuffer {
 // console, and on a host whose terminal keeps what it likes (Linux).
 ScreenBuffer screen_buffer(std::FILE *out);
 
-// How many lines of a console columns wide a line of UTF-8 text fills, a
-// character of East Asian script taking two columns.
+// How many columns of a console a line of UTF-8 text takes, a character of
+// East Asian script taking two, as the Chinese console draws it.
+std::size_t columns_of(std::string_view text);
+
+// How many lines of a console columns wide a line of UTF-8 text fills.
 std::size_t lines_filled(std::string_view text, std::size_t columns);
+
+// How many columns each line of the console has: its screen buffer's on
+// Windows, the terminal's elsewhere; 80 when it tells none.
+std::size_t console_columns(std::FILE *console);

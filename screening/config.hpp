@@ -64,5 +64,11 @@ inline constexpr char utf8_active_power_name[] = "\xE6\x9C\x89\xE5\x8A\x9F\xE5\x
 // Readings strictly above this many kW are flagged.
 inline constexpr double threshold = 190.0;
 
+// The command that keeps a whole report, which a long one is told.
+inline constexpr std::string_view report_command = "powerscreen > report.txt";
+
+// The most bytes of each text that the summary shows of a row's time.
+inline constexpr std::size_t time_bytes = 24;
+
 // The most quantities that a note on an empty report names.
 inline constexpr std::size_t names_shown = 3;

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "config.hpp"
+#include "console_lines.hpp"
 #include "explain.hpp"
 #include "measurement/export_reader.hpp"
 #include "messages.hpp"
@@ -17,7 +18,19 @@
 
 namespace {
 
-void tell(std::string_view text) { write_message(stderr, program_line(text)); }
+// Writes a line to stderr, whose first lead bytes stay whole; at a console,
+// as lines that fit its width.
+void write_line(std::string_view line, std::size_t lead)
+{
+    if (!is_console(stderr)) {
+        write_message(stderr, line);
+        return;
+    }
+    for (const std::string &fitted : fit_line(line, lead, line_width(console_columns(stderr))))
+        write_message(stderr, fitted);
+}
+
+void tell(std::string_view text) { write_line(program_line(text), program_line("").size()); }
 
 // The prompt for Enter, for a person who reads stderr and types at stdin;
 // empty when no one does.
@@ -31,7 +44,7 @@ std::string prompt(Language language)
 int finish(int status, Language language)
 {
     if (const std::string text = prompt(language); !text.empty())
-        write_message(stderr, text);
+        write_line(text, 0);
     (void)std::getchar();
     return status;
 }
@@ -39,22 +52,44 @@ int finish(int status, Language language)
 int fail(std::string_view what, SystemError error, Language language, const std::vector<std::string> &hints = {})
 {
     tell(std::string(what) + ": " + reason_text(error));
+    const std::string prefix = say(Message::hint, language);
     for (const std::string &hint : hints)
-        write_message(stderr, say(Message::hint, language) + hint);
+        write_line(prefix + hint, prefix.size());
     return finish(EXIT_FAILURE, language);
 }
 
-// After the report: the notes on the export and, for the person at a
-// console, what the report found before them.
-void tell_after_report(const Run &run, Language language)
+// Before a report longer than the window keeps, for the person at it, how
+// to keep all of it.
+void tell_before_report(Language language)
 {
-    std::vector<std::string> lines;
+    const ScreenBuffer window = screen_buffer(stdout);
+    if (window.lines == 0 || !is_console(stderr))
+        return;
+    for (const std::string &line : before_report(2 * active_power_rows(), window, language))
+        write_message(stderr, line);
+}
+
+// After the report: the notes on the export and, for the person at a
+// console, what the report found before them and where in the file.
+void tell_after_report(const Run &run, const Load &load, const std::string &filename, Language language)
+{
+    const bool console = is_console(stderr);
+    const Findings findings = find_readings(run.P_list, run.WT, load, console);
+    std::vector<std::string> notes;
+    if (!console)
+        notes.push_back(not_numbers_note(findings, language));
     for (const std::string &note : {run.empty_note, run.cut_note})
         if (!note.empty())
-            lines.push_back(program_line(note));
-    if (!run.P_list.empty() && is_console(stderr))
-        lines = after_report(run.P_list, run.WT, lines, screen_buffer(stdout), prompt(language), language);
-    for (const std::string &line : lines)
+            notes.push_back(program_line(note));
+    if (!console || run.P_list.empty()) {
+        for (const std::string &note : notes)
+            if (!note.empty())
+                write_line(note, program_line("").size());
+        return;
+    }
+    const std::vector<RowPlace> places = checked_places(findings, filename.c_str());
+    for (const std::string &line : after_report(findings, places, notes, console_columns(stderr),
+                                                screen_buffer(stdout), prompt(language), language))
         write_message(stderr, line);
 }
 
@@ -72,10 +107,11 @@ try {
     if (load.error)
         return fail(filename, load.error, language, load_failure_hints(load, language));
 
+    tell_before_report(language);
     const Run run = run_report(stdout, load, language);
     if (run.write_error)
         return fail(say(Message::write_error, language), run.write_error, language);
-    tell_after_report(run, language);
+    tell_after_report(run, load, filename, language);
     return finish(EXIT_SUCCESS, language);
 } catch (const std::bad_alloc &) {
     // The rows are of no more use, and the message takes a little memory.

@@ -17,6 +17,16 @@ bool is_active_power(const char (&quantity)[export_format::quantity_size])
 
 } // namespace
 
+std::size_t active_power_rows()
+{
+    std::size_t rows = 0;
+    sample_rows.for_each_segment(sample_count, [&](std::span<const SampleRow> segment) {
+        for (const SampleRow &row : segment)
+            rows += is_active_power(row.quantity) ? 1U : 0U;
+    });
+    return rows;
+}
+
 void reserve_for_rows(Readings &P_list, Flags &WT)
 {
     // Every row may be selected.

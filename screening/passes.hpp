@@ -53,6 +53,9 @@ using Flags = Column<std::int32_t>;
 // it when memory runs out.
 extern Readings reading_column;
 
+// How many rows are active power, for what is said before the report.
+std::size_t active_power_rows();
+
 // Room in P_list and WT for a reading and a flag of every row, taken before
 // the report starts, so that running out of memory leaves no part of it.
 void reserve_for_rows(Readings &P_list, Flags &WT);

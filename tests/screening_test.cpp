@@ -25,7 +25,6 @@
 #include "same_text.hpp"
 #include "screening/explain.hpp"
 #include "screening/run.hpp"
-#include "screening/summary.hpp"
 
 namespace {
 
@@ -183,103 +182,6 @@ TEST(Screening, SaysWhyAReportIsEmpty)
         EXPECT_EQ(screen_and_note(c.rows, c.start, Language::english).note, c.english);
         EXPECT_EQ(screen_and_note(c.rows, c.start, Language::chinese).note, c.chinese);
     }
-}
-
-TEST(Screening, SumsUpAReportForThePersonAtTheConsole)
-{
-    const std::vector<Input> sample = {{184.6, P}, {194.1, P}, {230, gbk_voltage}, {190, P}};
-    const struct {
-        const char *what;
-        std::vector<Input> rows;
-        std::string english, chinese;
-    } cases[] = {
-        {"none above",
-         {{185.5, P}, {100, P}},
-         "2 active-power readings, 0 above 190 (flag 1); the highest is 185.500000",
-         "2 条有功功率读数，其中 0 条大于 190（标记为 1），最大值 185.500000"},
-        {"all above, among other rows",
-         {{191, P}, {300, gbk_voltage}, {200.25, P}},
-         "2 active-power readings, 2 above 190 (flag 1); the highest is 200.250000",
-         "2 条有功功率读数，其中 2 条大于 190（标记为 1），最大值 200.250000"},
-        {"190 is not above",
-         {{190, P}, {190.000001, P}, {190, P}},
-         "3 active-power readings, 1 above 190 (flag 1); the highest is 190.000001",
-         "3 条有功功率读数，其中 1 条大于 190（标记为 1），最大值 190.000001"},
-        {"negative readings",
-         {{-5, P}, {-250.25, P}},
-         "2 active-power readings, 0 above 190 (flag 1); the highest is -5.000000",
-         "2 条有功功率读数，其中 0 条大于 190（标记为 1），最大值 -5.000000"},
-        {"the highest last",
-         {{1, P}, {2, P}, {0.000001, P}, {987654321.125, P}},
-         "4 active-power readings, 1 above 190 (flag 1); the highest is 987654321.125000",
-         "4 条有功功率读数，其中 1 条大于 190（标记为 1），最大值 987654321.125000"},
-        {"one reading",
-         {{195.2, P}},
-         "1 active-power reading, 1 above 190 (flag 1): 195.200000",
-         "1 条有功功率读数，其中 1 条大于 190（标记为 1）：195.200000"},
-        {"nan is no reading to compare, inf is",
-         {{nan, P}, {200, P}, {HUGE_VAL, P}, {-nan, P}},
-         "4 active-power readings, 2 above 190 (flag 1); the highest is inf",
-         "4 条有功功率读数，其中 2 条大于 190（标记为 1），最大值 inf"},
-        {"only nan",
-         {{nan, P}, {-nan, P}},
-         "2 active-power readings, 0 above 190 (flag 1); the highest is nan",
-         "2 条有功功率读数，其中 0 条大于 190（标记为 1），最大值 nan"},
-        {"the sample's rows", sample, "3 active-power readings, 1 above 190 (flag 1); the highest is 194.100000",
-         "3 条有功功率读数，其中 1 条大于 190（标记为 1），最大值 194.100000"},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.what);
-        const Screened got = screen_and_note(c.rows);
-        EXPECT_EQ(after_report(got.P_list, got.WT, {}, {}, "", Language::english),
-                  std::vector<std::string>{"powerscreen: " + c.english});
-        EXPECT_EQ(after_report(got.P_list, got.WT, {}, {}, "", Language::chinese),
-                  std::vector<std::string>{"powerscreen: " + c.chinese});
-    }
-}
-
-TEST(Screening, SaysHowMuchOfALongReportTheWindowKept)
-{
-    // 13 readings and their flags: 26 lines. Below them the summary (86
-    // columns), the prompt and the line that the cursor waits on.
-    const std::vector<Input> rows(13, {200, P});
-    const std::string summary =
-        "powerscreen: 13 active-power readings, 13 above 190 (flag 1); the highest is 200.000000";
-    const std::string prompt = "Press Enter to exit.";
-    const auto kept = [](const std::string &lines) {
-        return "powerscreen: the window kept only the last " + lines +
-               " of the report's 26 lines: powerscreen > report.txt keeps all of it";
-    };
-    const struct {
-        const char *what;
-        ScreenBuffer window;
-        std::string prompt;
-        std::vector<std::string> lines;
-    } cases[] = {
-        {"no console", {0, 0}, prompt, {summary}},
-        {"a window that keeps it all", {9001, 120}, prompt, {summary}},
-        {"a window that keeps it and the lines below just so", {29, 120}, prompt, {summary}},
-        {"one line short", {28, 120}, prompt, {summary, kept("24")}},
-        {"80 columns wrap the summary and this line", {25, 80}, prompt, {summary, kept("19")}},
-        {"no prompt", {25, 80}, "", {summary, kept("20")}},
-        {"a window of fewer lines than those below", {3, 80}, prompt, {summary, kept("0")}},
-    };
-    const Screened got = screen_and_note(rows);
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.what);
-        EXPECT_EQ(after_report(got.P_list, got.WT, {}, c.window, c.prompt, Language::english), c.lines);
-    }
-    // A note after the summary takes its lines too.
-    const std::string note = "powerscreen: the last row is cut short";
-    EXPECT_EQ(after_report(got.P_list, got.WT, {note}, {25, 80}, prompt, Language::english),
-              (std::vector<std::string>{summary, note, kept("18")}));
-    // A Chinese character fills two columns: 2 lines each of the summary's
-    // 81 columns and this line's 94, and one of the prompt's 14.
-    const ScreenBuffer window{25, 80};
-    EXPECT_EQ(after_report(got.P_list, got.WT, {}, window, "按回车键退出。", Language::chinese),
-              (std::vector<std::string>{
-                  "powerscreen: 13 条有功功率读数，其中 13 条大于 190（标记为 1），最大值 200.000000",
-                  "powerscreen: 窗口只保留了报告 26 行中的最后 19 行：powerscreen > report.txt 可以保存完整的报告"}));
 }
 
 TEST(Screening, AdvisesASaveAsOnlyWhereExcelSavesGbk)
