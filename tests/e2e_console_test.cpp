@@ -32,8 +32,10 @@ std::string written(const std::string &path)
 const Said press_enter = {"Press Enter to exit.", "按回车键退出。"};
 
 // The summary of sample_report.
-const Said sample_summary = {"powerscreen: 3 active-power readings, 1 above 190 (flag 1); the highest is 200.000000",
-                             "powerscreen: 3 条有功功率读数，其中 1 条大于 190（标记为 1），最大值 200.000000"};
+const Said sample_summary = {
+    "powerscreen: 3 active-power readings, 1 above 190 (flag 1); the highest is 200.000000, on line 4 (2021-06-01 "
+    "00:00:15)",
+    "powerscreen: 3 条有功功率读数，其中 1 条大于 190（标记为 1），最大值 200.000000，在第 4 行（2021-06-01 00:00:15）"};
 
 TEST_F(EndToEnd, SaysAtAConsoleWhatItFoundAndThatItWaits)
 {
@@ -90,34 +92,51 @@ TEST_F(EndToEnd, SaysAtAConsoleHowMuchOfALongReportTheWindowKept)
     for (int i = 0; i < 20; ++i)
         rows += "d t,200,u,v," + P + "\r\n";
     place(rows);
-    const Said summary = {"powerscreen: 20 active-power readings, 20 above 190 (flag 1); the highest is 200.000000",
-                          "powerscreen: 20 条有功功率读数，其中 20 条大于 190（标记为 1），最大值 200.000000"};
-    // Below the report, in 80 columns: two lines each of the summary and of
-    // this one, the prompt and the line that the cursor waits on.
-    const Said kept = {
-        "powerscreen: the window kept only the last 24 of the report's 40 lines: powerscreen > "
-        "report.txt keeps all of it",
-        "powerscreen: 窗口只保留了报告 40 行中的最后 24 行：powerscreen > report.txt 可以保存完整的报告"};
+    // At 80 columns the summary takes three lines, and so does each line of
+    // what a window keeps.
+    const std::vector<Said> summary = {
+        {"powerscreen: 20 active-power readings, 20 above 190 (flag 1)",
+         "powerscreen: 20 条有功功率读数，其中 20 条大于 190（标记为 1）"},
+        {"  the highest is 200.000000, on line 2 (d t)", "  最大值 200.000000，在第 2 行（d t）"},
+        {"  the first above 190 is on line 2 (d t), the last on line 21 (d t)",
+         "  第一条大于 190 的读数在第 2 行（d t），最后一条在第 21 行（d t）"}};
+    const std::vector<Said> before = {
+        {"powerscreen: the report has 40 lines, and the window keeps only 30:",
+         "powerscreen: 报告有 40 行，而窗口只能保留 30 行："},
+        {"  powerscreen > report.txt keeps all of it", "  powerscreen > report.txt 可以保存完整的报告"}};
+    // Below the report: these, the prompt and the line that the cursor
+    // waits on.
+    const std::vector<Said> kept = {
+        {"powerscreen: the window kept only the last 23 of the report's 40 lines:",
+         "powerscreen: 窗口只保留了报告 40 行中的最后 23 行："},
+        {"  powerscreen > report.txt keeps all of it", "  powerscreen > report.txt 可以保存完整的报告"}};
+    const auto plus = [](std::vector<Said> a, const std::vector<Said> &b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
     const struct {
         const char *what;
         unsigned short rows;
-        std::vector<Said> last;
+        std::vector<Said> first, last;
     } cases[] = {
-        // The Linux build cannot know what a terminal keeps, and leaves the line out.
-        {"a window of 30 lines", 30,
-         under_wine() ? std::vector<Said>{summary, kept, press_enter} : std::vector<Said>{summary, press_enter}},
-        {"a window that keeps it all", 60, {summary, press_enter}},
+        // The Linux build cannot know what a terminal keeps, and leaves these out.
+        {"a window of 30 lines", 30, under_wine() ? before : std::vector<Said>{},
+         plus(under_wine() ? plus(summary, kept) : summary, {press_enter})},
+        {"a window that keeps it all", 60, {}, plus(summary, {press_enter})},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        const std::string last = shown_lines(c.last);
-        const OnTerminal got = on_terminal("exec " + env("POWERSCREEN_CMD"), c.rows,
-                                           [&](const std::string &now) { return now.ends_with(last); });
+        const std::string first = shown_lines(c.first), last = shown_lines(c.last);
+        const OnTerminal got = on_terminal(
+            "exec " + env("POWERSCREEN_CMD"), c.rows, [&](const std::string &now) { return now.ends_with(last); },
+            80);
         // The report's last line, its flag, comes right before; Wine draws it
         // without its trailing blank.
         ASSERT_TRUE(got.shown.ends_with(last)) << got.shown;
-        const std::string before = got.shown.substr(0, got.shown.size() - last.size());
-        EXPECT_TRUE(before.ends_with("1 ") || (under_wine() && before.ends_with("1"))) << got.shown;
+        const std::string below = got.shown.substr(0, got.shown.size() - last.size());
+        EXPECT_TRUE(below.ends_with("1 ") || (under_wine() && below.ends_with("1"))) << got.shown;
+        // And what comes before the report, before its first line.
+        EXPECT_TRUE(got.shown.starts_with(first + "200.000000")) << got.shown;
         EXPECT_EQ(got.status, 0);
     }
 }

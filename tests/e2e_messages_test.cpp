@@ -184,11 +184,14 @@ TEST_F(EndToEnd, TellsAnExportHeldOpenByAnotherProgram)
 TEST_F(EndToEnd, WritesItsMessagesToAConsoleAsText)
 {
     // script(1) gives the program a terminal; Wine gives a program on one a
-    // console, which shows what it is given in UTF-8, wrapped at 80 columns.
+    // console, which shows what it is given in UTF-8. The terminal is wide
+    // enough for the note on one line.
     place("h\r\nd t,230,V,A," + gbk_voltage + "\r\n");
     const std::string log = (work_ / "console").string();
-    ASSERT_EQ(
-        std::system(("script -qec \"" + env("POWERSCREEN_CMD") + " </dev/null\" '" + log + "' >/dev/null").c_str()), 0);
+    ASSERT_EQ(std::system(("script -qec \"stty cols 200; " + env("POWERSCREEN_CMD") + " </dev/null\" '" + log +
+                           "' >/dev/null")
+                              .c_str()),
+              0);
     const std::string shown = shown_text(read(log));
     const Said note = no_active_power("1", "电压 (1)", "电压（1 行）");
     EXPECT_NE(shown.find(chinese() ? note.chinese : note.english), std::string::npos) << shown;

@@ -69,7 +69,7 @@ TEST_F(EndToEnd, ReportsEachExport)
     const std::string row = "2021-06-01 00:00:00,";
     const struct {
         const char *what;
-        std::string bytes, report;
+        std::string bytes, report, err = {};
     } cases[] = {
         {"lone final token", "h\r\n" + row + "195.2,kW,A," + P + "\r\n2021-06-01", "195.200000\n1 \n"},
         {"conversions",
@@ -77,7 +77,9 @@ TEST_F(EndToEnd, ReportsEachExport)
              " d t,nan,u,v," + P + " d t,-nan(12),u,v," + P + " d t,1e400,u,v," + P + " d t,-1e400,u,v," + P +
              " d t,1e-400,u,v," + P + " d t,12.5kW,u,v," + P + " d t,0x1p-1074,u,v," + P,
          "26.000000\n5.000000\ninf\n-inf\nnan\n-nan\ninf\n-inf\n0.000000\n12.500000\n0.000000\n"
-         "0 \n0 \n1 \n0 \n0 \n0 \n1 \n0 \n0 \n0 \n0 \n"},
+         "0 \n0 \n1 \n0 \n0 \n0 \n1 \n0 \n0 \n0 \n0 \n",
+         // The two nan are no numbers, and said so.
+         said({{"powerscreen: 2 readings are not numbers and count as 0", "powerscreen: 2 条读数不是数字，按 0 处理"}})},
         {"halfway readings round as strtod rounds them",
          "h\r\nd t,9007199254740993" + std::string(300, '0') + "1e-301,u,v," + P + " d t,+9007199254740993" +
              std::string(300, '0') + "1e-301,u,v," + P + " d t,+9007199254740993,u,v," + P,
@@ -99,7 +101,7 @@ TEST_F(EndToEnd, ReportsEachExport)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         place(c.bytes);
-        expect_report(run(), c.report);
+        expect_report(run(), c.report, c.err);
     }
 }
 

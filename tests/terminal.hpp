@@ -13,6 +13,7 @@
 #include <chrono>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace end_to_end {
 
@@ -39,17 +40,35 @@ inline std::string shown_text(const std::string &bytes)
 struct OnTerminal {
     std::string shown; // before Enter was typed, as shown_text gives it
     int status; // the exit status, or -1
+    std::string bytes; // all that the terminal was given, until the end
 };
 
-// Runs command on a terminal of rows lines, 80 columns, and types Enter once
-// ready(what the terminal shows) holds; ends it when it has not ended a
-// minute on.
+// The lines that a terminal shows of its bytes, without the terminal's
+// control sequences and the blank lines.
+inline std::vector<std::string> shown_lines_of(const std::string &bytes)
+{
+    std::vector<std::string> lines;
+    std::size_t from = 0;
+    for (std::size_t end = bytes.find('\n'); from < bytes.size(); end = bytes.find('\n', from)) {
+        const std::string line = shown_text(bytes.substr(from, end == std::string::npos ? end : end - from));
+        if (!line.empty())
+            lines.push_back(line);
+        if (end == std::string::npos)
+            break;
+        from = end + 1;
+    }
+    return lines;
+}
+
+// Runs command on a terminal of rows lines and columns, and types Enter
+// once ready(what the terminal shows) holds; ends it when it has not ended
+// a minute on.
 inline OnTerminal on_terminal(const std::string &command, unsigned short rows,
-                              const std::function<bool(const std::string &)> &ready)
+                              const std::function<bool(const std::string &)> &ready, unsigned short columns = 200)
 {
     winsize size{};
     size.ws_row = rows;
-    size.ws_col = 80;
+    size.ws_col = columns;
     // Enter comes as CR, which ends a Windows console's line, then LF, which
     // ends a terminal's. The terminal keeps CR as it is: a CR made LF before
     // Wine's console takes the terminal over is Ctrl+J to it, which ends no
@@ -88,7 +107,7 @@ inline OnTerminal on_terminal(const std::string &command, unsigned short rows,
     close(terminal);
     int status = 0;
     waitpid(pid, &status, 0);
-    return {shown_text(bytes.substr(0, typed_at)), WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+    return {shown_text(bytes.substr(0, typed_at)), WIFEXITED(status) ? WEXITSTATUS(status) : -1, bytes};
 }
 
 } // namespace end_to_end
