@@ -6,7 +6,8 @@
 
 // The arguments that the program was started with, UTF-8, its own name left
 // out: on Windows as the command line holds them (GetCommandLineW), so that
-// a path in any script shows as it was typed; elsewhere argv as it is.
+// a path in Chinese, or in any language, shows as it was typed; elsewhere
+// argv as it is.
 std::vector<std::string> program_arguments(int argc, char **argv);
 
 // Whether two paths of the host name one file as Windows compares names:
