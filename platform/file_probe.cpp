@@ -10,6 +10,7 @@
 
 #include <shlobj.h>
 
+#include "library_function.hpp"
 #include "wide_text.hpp"
 #else
 #include <dirent.h>
@@ -91,13 +92,6 @@ namespace {
 // FOLDERID_Downloads, which has no CSIDL; its own constant, so that the
 // program links no GUID library.
 constexpr GUID downloads_id = {0x374DE290, 0x123F, 0x4565, {0x91, 0x64, 0x39, 0xC4, 0x92, 0x5E, 0x46, 0x7B}};
-
-template <class Function>
-Function function_of(HMODULE module, const char *name)
-{
-    return module == nullptr ? nullptr
-                             : reinterpret_cast<Function>(reinterpret_cast<void *>(GetProcAddress(module, name)));
-}
 
 std::string folder_path(HMODULE shell, int csidl)
 {

@@ -119,6 +119,9 @@ constexpr std::array<Texts, static_cast<std::size_t>(Message::count)> table = {{
      "{0} 是快捷方式，不是导出文件本身：请把导出文件本身复制到 {1}"},
     {Message::hint_utf16_file, "found {0}, Unicode text (UTF-16): {2}, under the name {1}",
      "找到了 {0}，它是 Unicode 文本（UTF-16）：{2}，文件名为 {1}"},
+    {Message::argument_not_read, "{0} was not read: powerscreen reads only {1}", "未读取 {0}：powerscreen 只读取 {1}"},
+    {Message::hint_screen_argument, "to screen it, copy it to {0} under the name {1}",
+     "要筛查该文件，请把它复制到 {0} 中，文件名为 {1}"},
     {Message::hint, "hint: ", "提示："},
 }};
 

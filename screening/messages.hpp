@@ -60,6 +60,8 @@ enum class Message {
     hint_move,
     hint_shortcut,
     hint_utf16_file,
+    argument_not_read,
+    hint_screen_argument,
     hint, // what every hint starts with
     count, // not a message: how many there are, for the table's check
 };

@@ -76,12 +76,14 @@ mkdir -p "$work/sample" "$work/linux"
 cp sample/C/Users/Zemlor/Desktop/s1.csv "$work/sample/"
 "$replay" "$work/sample" "$work/linux" >/dev/null
 report=$work/linux/s1.csv
-awk '/what it shows in a terminal:$/ { f = 1; next } f == 1 && /^```$/ { f = 2; next }
-     f == 2 && /^```$/ { exit } f == 2' README.md >"$work/readme.out"
+# The summary's indented lines, which name places in the export, are left out.
+awk '/what it shows in a terminal of 80 columns:$/ { f = 1; next } f == 1 && /^```$/ { f = 2; next }
+     f == 2 && /^```$/ { exit } f == 2 && !/^  / { print } f == 2 && /^  the highest is/ { print $4 }' \
+    README.md >"$work/readme.out"
 {
     cat "$report"
     awk '/ $/ { flags++; above += $1 == 1; next } { if (n++ == 0 || $1 + 0 > top + 0) top = $1 }
-         END { printf "powerscreen: %d active-power readings, %d above 190 (flag 1); the highest is %s\n", flags, above, top
+         END { printf "powerscreen: %d active-power readings, %d above 190 (flag 1)\n%s,\n", flags, above, top
                print "Press Enter to exit." }' "$report"
 } | cmp "$work/readme.out" - || { echo "README.md's demo is not what the program shows" >&2; exit 1; }
 

@@ -76,7 +76,7 @@ inline std::string to_gbk(const std::string &utf8)
 }
 
 // UTF-8 text in code page 1252, which has no Chinese: '?' for each
-// character past ASCII (none of which the English lines hold).
+// character past ASCII (which the English lines hold only in a path).
 inline std::string to_cp1252(const std::string &utf8)
 {
     std::string out;

@@ -81,14 +81,13 @@ TEST(Readme, QuotesEveryMessageAsTheTableHasIt)
         {"README.txt.in", {Language::english}},
         {"README.zh-CN.txt.in", {Language::chinese}},
     };
-    // The package's READMEs show the summary of the sample export, which
-    // has more than one reading.
+    // The English package README shows the summary of the sample export,
+    // which has more than one reading.
     const struct {
         Message message;
         std::string_view readme;
     } not_quoted[] = {
         {Message::summary_of_one, "README.txt.in"},
-        {Message::summary_of_one, "README.zh-CN.txt.in"},
     };
     for (const auto &readme : readmes)
         for (const Language language : readme.languages) {

@@ -24,7 +24,8 @@ const std::string P = gbk_active_power;
 class ExportFile {
 public:
     explicit ExportFile(const std::string &bytes)
-        : path_(std::filesystem::temp_directory_path() / ("powerscreen-summary-" + std::to_string(made_++)))
+        : path_(std::filesystem::temp_directory_path() /
+                ("powerscreen-summary-" + std::to_string(getpid()) + "-" + std::to_string(made_++)))
     {
         write(bytes);
     }
