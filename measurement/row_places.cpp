@@ -64,7 +64,7 @@ private:
         ended_ = false;
         const std::size_t row = rows_[places_.size()];
         const std::size_t first = export_format::header_tokens + export_format::row_tokens * row;
-        part_ = token_ == first                                           ? Part::first_token
+        part_ = token_ == first                                   ? Part::first_token
                 : token_ == first + export_format::list_token - 1 ? Part::list
                                                                   : Part::none;
         if (part_ == Part::first_token)

@@ -126,12 +126,12 @@ std::vector<Break> breaks_of(std::string_view line, std::size_t lead)
     std::vector<Break> breaks;
     for (std::size_t i = 0; i < line.size(); ++i) {
         if (line[i] == ' ' && !inside_kept(i) && i + 1 >= lead) {
-            const Kind kind = i + 1 == lead ? Kind::lead
+            const Kind kind = i + 1 == lead                               ? Kind::lead
                               : i > 0 && is_ascii_clause_end(line, i - 1) ? Kind::clause
-                                                                           : Kind::word;
+                                                                          : Kind::word;
             breaks.push_back({i, i + 1, kind});
-        } else if (const std::size_t n = wide_clause_end(line, i); n != 0 && i + n < line.size() &&
-                                                                   !inside_kept(i + n) && i + n >= lead) {
+        } else if (const std::size_t n = wide_clause_end(line, i);
+                   n != 0 && i + n < line.size() && !inside_kept(i + n) && i + n >= lead) {
             breaks.push_back({i + n, i + n, i + n == lead ? Kind::lead : Kind::clause});
         }
     }

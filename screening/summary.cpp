@@ -117,8 +117,9 @@ std::string not_numbers_line(const Findings &found, std::span<const RowPlace> pl
                                  [&](const RowPlace &p) { return p.row == found.first_not_number->row; });
     if (at == places.end())
         return not_numbers_note(found, language);
-    return program_line(say(one ? Message::one_not_number_at : Message::not_numbers_at, language,
-                            {std::to_string(found.not_numbers), std::to_string(at->line), shown_cut(at->reading_item)}));
+    return program_line(
+        say(one ? Message::one_not_number_at : Message::not_numbers_at, language,
+            {std::to_string(found.not_numbers), std::to_string(at->line), shown_cut(at->reading_item)}));
 }
 
 void add_fitted(std::vector<std::string> &lines, const std::string &line, std::size_t width)
@@ -190,21 +191,21 @@ std::string not_numbers_note(const Findings &findings, Language language)
 }
 
 std::vector<std::string> after_report(const Findings &findings, std::span<const RowPlace> places,
-                                      const std::vector<std::string> &notes, std::size_t columns,
-                                      ScreenBuffer window, std::string_view prompt, Language language)
+                                      const std::vector<std::string> &notes, std::size_t columns, ScreenBuffer window,
+                                      std::string_view prompt, Language language)
 {
     const std::size_t width = line_width(columns);
     std::vector<std::string> lines = summary_lines(findings, places, width, language);
     if (findings.not_numbers != 0)
         add_fitted(lines, not_numbers_line(findings, places, language), width);
     if (findings.shown_as_threshold != 0)
-        add_fitted(lines,
-                   program_line(say(findings.shown_as_threshold == 1 ? Message::one_shown_as_threshold
-                                                                     : Message::shown_as_threshold,
-                                    language,
-                                    {std::to_string(findings.shown_as_threshold), Report::reading_text(threshold),
-                                     threshold_text()})),
-                   width);
+        add_fitted(
+            lines,
+            program_line(
+                say(findings.shown_as_threshold == 1 ? Message::one_shown_as_threshold : Message::shown_as_threshold,
+                    language,
+                    {std::to_string(findings.shown_as_threshold), Report::reading_text(threshold), threshold_text()})),
+            width);
     for (const std::string &note : notes)
         add_fitted(lines, note, width);
     const std::size_t report_lines = 2 * findings.readings;

@@ -56,8 +56,8 @@ std::string not_numbers_note(const Findings &findings, Language language);
 // any, and the line that the cursor waits on), how many of the report it
 // kept.
 std::vector<std::string> after_report(const Findings &findings, std::span<const RowPlace> places,
-                                      const std::vector<std::string> &notes, std::size_t columns,
-                                      ScreenBuffer window, std::string_view prompt, Language language);
+                                      const std::vector<std::string> &notes, std::size_t columns, ScreenBuffer window,
+                                      std::string_view prompt, Language language);
 
 // The line to say before a report of report_lines lines, when window keeps
 // fewer: empty when it keeps them all, or keeps what it likes.

@@ -35,7 +35,8 @@ const Said press_enter = {"Press Enter to exit.", "按回车键退出。"};
 const Said sample_summary = {
     "powerscreen: 3 active-power readings, 1 above 190 (flag 1); the highest is 200.000000, on line 4 (2021-06-01 "
     "00:00:15)",
-    "powerscreen: 3 条有功功率读数，其中 1 条大于 190（标记为 1），最大值 200.000000，在第 4 行（2021-06-01 00:00:15）"};
+    "powerscreen: 3 条有功功率读数，其中 1 条大于 190（标记为 1），最大值 200.000000，在第 4 行（2021-06-01 "
+    "00:00:15）"};
 
 TEST_F(EndToEnd, SaysAtAConsoleWhatItFoundAndThatItWaits)
 {
@@ -128,8 +129,7 @@ TEST_F(EndToEnd, SaysAtAConsoleHowMuchOfALongReportTheWindowKept)
         SCOPED_TRACE(c.what);
         const std::string first = shown_lines(c.first), last = shown_lines(c.last);
         const OnTerminal got = on_terminal(
-            "exec " + env("POWERSCREEN_CMD"), c.rows, [&](const std::string &now) { return now.ends_with(last); },
-            80);
+            "exec " + env("POWERSCREEN_CMD"), c.rows, [&](const std::string &now) { return now.ends_with(last); }, 80);
         // The report's last line, its flag, comes right before; Wine draws it
         // without its trailing blank.
         ASSERT_TRUE(got.shown.ends_with(last)) << got.shown;

@@ -188,9 +188,9 @@ TEST_F(EndToEnd, WritesItsMessagesToAConsoleAsText)
     // enough for the note on one line.
     place("h\r\nd t,230,V,A," + gbk_voltage + "\r\n");
     const std::string log = (work_ / "console").string();
-    ASSERT_EQ(std::system(("script -qec \"stty cols 200; " + env("POWERSCREEN_CMD") + " </dev/null\" '" + log +
-                           "' >/dev/null")
-                              .c_str()),
+    ASSERT_EQ(std::system(
+                  ("script -qec \"stty cols 200; " + env("POWERSCREEN_CMD") + " </dev/null\" '" + log + "' >/dev/null")
+                      .c_str()),
               0);
     const std::string shown = shown_text(read(log));
     const Said note = no_active_power("1", "电压 (1)", "电压（1 行）");

@@ -68,8 +68,7 @@ std::vector<std::string> summed_up(const std::string &bytes, Language language, 
 {
     const ExportFile file(bytes);
     const Loaded got = load_and_run(file);
-    return after_report(got.findings, checked_places(got.findings, file.path().c_str()), {}, columns, {}, "",
-                        language);
+    return after_report(got.findings, checked_places(got.findings, file.path().c_str()), {}, columns, {}, "", language);
 }
 
 std::string row(const std::string &time, const std::string &reading, const std::string &quantity = P)
@@ -198,13 +197,12 @@ TEST(Summary, NamesTheLinesAndTimesOfTheHighestAndOfTheFirstAndLastAbove)
         const ExportFile file(c.bytes);
         const Loaded got = load_and_run(file);
         const std::vector<RowPlace> places = checked_places(got.findings, file.path().c_str());
-        const std::optional<Found> named[] = {got.findings.highest, got.findings.first_above,
-                                              got.findings.last_above};
+        const std::optional<Found> named[] = {got.findings.highest, got.findings.first_above, got.findings.last_above};
         for (std::size_t i = 0; i < c.readings.size(); ++i) {
             SCOPED_TRACE(c.readings[i]);
             ASSERT_TRUE(named[i]);
-            const auto place = std::find_if(places.begin(), places.end(),
-                                            [&](const RowPlace &p) { return p.row == named[i]->row; });
+            const auto place =
+                std::find_if(places.begin(), places.end(), [&](const RowPlace &p) { return p.row == named[i]->row; });
             ASSERT_NE(place, places.end());
             EXPECT_EQ(place->reading_item, c.readings[i]);
             EXPECT_EQ(place->line, line_of(c.bytes, "," + c.readings[i] + ","));
@@ -376,14 +374,14 @@ TEST(Summary, SaysHowMuchOfALongReportTheWindowKept)
     const std::string chinese_summary =
         "powerscreen: 13 条有功功率读数，其中 13 条大于 190（标记为 1），最大值 200.000000";
     const auto chinese_kept = [](const std::string &lines) {
-        return "powerscreen: 窗口只保留了报告 26 行中的最后 " + lines + " 行：powerscreen > report.txt 可以保存完整的报告";
+        return "powerscreen: 窗口只保留了报告 26 行中的最后 " + lines +
+               " 行：powerscreen > report.txt 可以保存完整的报告";
     };
     EXPECT_EQ(after_report(got.findings, {}, {}, 120, {28, 120}, "按回车键退出。", Language::chinese),
               (std::vector<std::string>{chinese_summary, chinese_kept("24")}));
     EXPECT_EQ(after_report(got.findings, {}, {}, 80, {25, 80}, "按回车键退出。", Language::chinese),
               (std::vector<std::string>{"powerscreen: 13 条有功功率读数，其中 13 条大于 190（标记为 1）",
-                                        "  最大值 200.000000",
-                                        "powerscreen: 窗口只保留了报告 26 行中的最后 19 行：",
+                                        "  最大值 200.000000", "powerscreen: 窗口只保留了报告 26 行中的最后 19 行：",
                                         "  powerscreen > report.txt 可以保存完整的报告"}));
 }
 
@@ -394,9 +392,10 @@ TEST(Summary, SaysBeforeALongReportHowToKeepIt)
     EXPECT_EQ(before_report(500000, {9001, 80}, Language::english),
               (std::vector<std::string>{"powerscreen: the report has 500000 lines, and the window keeps only 9001:",
                                         "  powerscreen > report.txt keeps all of it"}));
-    EXPECT_EQ(before_report(500000, {9001, 120}, Language::chinese),
-              std::vector<std::string>{
-                  "powerscreen: 报告有 500000 行，而窗口只能保留 9001 行：powerscreen > report.txt 可以保存完整的报告"});
+    EXPECT_EQ(
+        before_report(500000, {9001, 120}, Language::chinese),
+        std::vector<std::string>{
+            "powerscreen: 报告有 500000 行，而窗口只能保留 9001 行：powerscreen > report.txt 可以保存完整的报告"});
 }
 
 TEST(Summary, CountsTheColumnsAndLinesThatAConsoleDraws)
