@@ -126,8 +126,11 @@ TEST_F(EndToEnd, TellsAtAConsoleThatAnArgumentWasNotRead)
     place_files(input_, {"other.csv"});
     const std::string other = given(input_, "C:\\ps\\other.csv"), out = (work_ / "out").string();
     const std::vector<Said> notes = {not_read(other), screen_it(shown_in_account("Desktop"))};
-    const Said summary = {"powerscreen: 3 active-power readings, 1 above 190 (flag 1); the highest is 200.000000",
-                          "powerscreen: 3 条有功功率读数，其中 1 条大于 190（标记为 1），最大值 200.000000"};
+    const Said summary = {
+        "powerscreen: 3 active-power readings, 1 above 190 (flag 1); the highest is 200.000000, on line 4 (2021-06-01 "
+        "00:00:15)",
+        "powerscreen: 3 条有功功率读数，其中 1 条大于 190（标记为 1），最大值 200.000000，在第 4 行（2021-06-01 "
+        "00:00:15）"};
     const Said not_found = both(shown_prefix() + reason(Reason::file_not_found));
     const struct {
         const char *what;
@@ -164,15 +167,18 @@ TEST_F(EndToEnd, SaysHowMuchOfALongReportTheWindowKeptAboveTheArgumentLines)
         rows += "d t,200,u,v," + P + "\r\n";
     place(rows);
     const std::string missing = given(input_, "C:\\ps\\missing.csv");
-    const Said summary = {"powerscreen: 20 active-power readings, 20 above 190 (flag 1); the highest is 200.000000",
-                          "powerscreen: 20 条有功功率读数，其中 20 条大于 190（标记为 1），最大值 200.000000"};
-    // Below the report, in 80 columns: two lines each of the summary, of
-    // this one and of the line on the argument, the prompt and the line
-    // that the cursor waits on.
+    const Said summary = {
+        "powerscreen: 20 active-power readings, 20 above 190 (flag 1); the highest is 200.000000, on line 2 (d t); the "
+        "first above 190 is on line 2 (d t), the last on line 21 (d t)",
+        "powerscreen: 20 条有功功率读数，其中 20 条大于 190（标记为 1），最大值 200.000000，在第 2 行（d t），"
+        "第一条大于 190 的读数在第 2 行（d t），最后一条在第 21 行（d t）"};
+    // Below the report, in 200 columns: a line each of the summary, of this
+    // one and of the line on the argument, the prompt and the line that the
+    // cursor waits on.
     const Said kept = {
-        "powerscreen: the window kept only the last 22 of the report's 40 lines: powerscreen > "
+        "powerscreen: the window kept only the last 25 of the report's 40 lines: powerscreen > "
         "report.txt keeps all of it",
-        "powerscreen: 窗口只保留了报告 40 行中的最后 22 行：powerscreen > report.txt 可以保存完整的报告"};
+        "powerscreen: 窗口只保留了报告 40 行中的最后 25 行：powerscreen > report.txt 可以保存完整的报告"};
     const struct {
         const char *what;
         unsigned short rows;
