@@ -130,6 +130,9 @@ std::vector<Break> breaks_of(std::string_view line, std::size_t lead)
                               : i > 0 && is_ascii_clause_end(line, i - 1) ? Kind::clause
                                                                           : Kind::word;
             breaks.push_back({i, i + 1, kind});
+        } else if (line.substr(i).starts_with(wide_open) && i >= lead && !inside_kept(i)) {
+            // Chinese may break before an opening bracket.
+            breaks.push_back({i, i, Kind::word});
         } else if (const std::size_t n = wide_clause_end(line, i);
                    n != 0 && i + n < line.size() && !inside_kept(i + n) && i + n >= lead) {
             breaks.push_back({i + n, i + n, i + n == lead ? Kind::lead : Kind::clause});

@@ -45,7 +45,7 @@ void tell_lines(std::span<const std::string> lines)
 // The lines on the arguments, at a console fitted to its width.
 std::vector<std::string> argument_notes(int argc, char **argv, Language language)
 {
-    const std::vector<std::string> lines = argument_lines(program_arguments(argc, argv), language);
+    std::vector<std::string> lines = argument_lines(program_arguments(argc, argv), language);
     if (!is_console(stderr))
         return lines;
     const std::string prefix = say(Message::hint, language);

@@ -4,6 +4,7 @@
 #include "end_to_end.hpp"
 #include "terminal.hpp"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,8 @@ TEST_F(EndToEnd, SaysAtAConsoleWhatItFoundAndThatItWaits)
                    (c.shown.empty() || c.shown.back().english != press_enter.english || written(out) == c.out);
         });
         EXPECT_EQ(got.shown, shown);
+        // Nor does a prompt come late, after what was awaited.
+        EXPECT_EQ(shown_text(got.bytes), shown);
         EXPECT_TRUE(same_text(written(out), c.out));
         EXPECT_EQ(written(err), c.err) << hexdump(written(err));
         EXPECT_EQ(got.status, c.status);
@@ -139,6 +142,97 @@ TEST_F(EndToEnd, SaysAtAConsoleHowMuchOfALongReportTheWindowKept)
         EXPECT_TRUE(got.shown.starts_with(first + "200.000000")) << got.shown;
         EXPECT_EQ(got.status, 0);
     }
+}
+
+// The columns that a line takes on a Chinese console: two for each
+// character from U+1100 on, one for any other.
+std::size_t columns(const std::string &utf8)
+{
+    std::size_t width = 0;
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(utf8[i]);
+        if ((byte & 0xC0) == 0x80)
+            continue;
+        const bool wide =
+            byte >= 0xE2 || (byte == 0xE1 && i + 1 < utf8.size() && static_cast<unsigned char>(utf8[i + 1]) >= 0x84);
+        width += wide ? 2 : 1;
+    }
+    return width;
+}
+
+// Whether a line shows wide, a reading or a path alone, or a part of it:
+// nothing breaks it, and Wine draws it as lines of the window's width.
+bool is_part_of(const std::string &wide, const std::string &line)
+{
+    std::string part = line.substr(line.find_first_not_of(' '));
+    part.erase(part.find_last_not_of(' ') + 1);
+    for (const std::string_view end : {",", ":", "\xEF\xBC\x8C", "\xEF\xBC\x9A"}) // ，：
+        if (part.ends_with(end))
+            part.resize(part.size() - end.size());
+    return !wide.empty() && wide.find(part) != std::string::npos;
+}
+
+// The lines of said, in the language that the program under test speaks.
+std::vector<std::string> in_language(const std::vector<Said> &said)
+{
+    std::vector<std::string> lines(said.size());
+    std::transform(said.begin(), said.end(), lines.begin(),
+                   [](const Said &line) { return chinese() ? line.chinese : line.english; });
+    return lines;
+}
+
+TEST_F(EndToEnd, SaysEveryLineWithinTheWindowsWidth)
+{
+    std::string many = "h\r\n";
+    for (int i = 0; i < 250000; ++i)
+        many += "2021-06-01 00:00:00," + std::to_string(150 + i % 100) + ".5,kW,A," + P + "\r\n";
+    const std::string digits_20 = "h\r\nd t," + std::string(20, '9') + ",u,v," + P + "\r\nd t,1,u,v," + P + "\r\n";
+    const std::string digits_309 = "h\r\nd t,1" + std::string(308, '7') + ",u,v," + P + "\r\nd t,1,u,v," + P + "\r\n";
+    // A copy of the export whose name alone is wider than the window.
+    const std::string long_copy = "Desktop/s1 (" + std::string(100, '2') + ").csv";
+    // The summary of sample_export in 80 columns, and the prompt.
+    const std::vector<Said> sample_in_80 = {{"powerscreen: 3 active-power readings, 1 above 190 (flag 1)",
+                                             "powerscreen: 3 条有功功率读数，其中 1 条大于 190（标记为 1）"},
+                                            {"  the highest is 200.000000, on line 4 (2021-06-01 00:00:15)",
+                                             "  最大值 200.000000，在第 4 行（2021-06-01 00:00:15）"},
+                                            press_enter};
+    const struct {
+        const char *what;
+        std::optional<std::string> bytes;
+        std::string copy; // put beside the export, when not empty
+        std::vector<Said> in_80; // the lines in 80 columns, where the case gives them
+        std::string wide; // the reading or path that is wider than the window
+    } cases[] = {
+        {"the sample", sample_export, "", sample_in_80, ""},
+        {"250,000 readings", many, "", {}, ""},
+        {"a reading of 20 digits", digits_20, "", {}, ""},
+        {"a reading of 309 digits",
+         digits_309,
+         "",
+         {},
+         lf(std::strtod(("1" + std::string(308, '7')).c_str(), nullptr))},
+        {"a path wider than the window", std::nullopt, long_copy, {}, shown_in_account(long_copy)},
+    };
+    const std::string out = " >'" + (work_ / "out").string() + "'";
+    for (const auto &c : cases)
+        for (const unsigned short width : std::initializer_list<unsigned short>{80, 120}) {
+            SCOPED_TRACE(std::string(c.what) + ", " + std::to_string(width) + " columns");
+            place(c.bytes);
+            if (!c.copy.empty())
+                place_in_account(c.copy);
+            const std::string prompt = chinese() ? press_enter.chinese : press_enter.english;
+            const OnTerminal got = on_terminal(
+                "exec " + env("POWERSCREEN_CMD") + out, 50,
+                [&](const std::string &now) { return now.ends_with(prompt); }, width);
+            const std::vector<std::string> lines = shown_lines_of(got.bytes);
+            ASSERT_FALSE(lines.empty());
+            if (width == 80 && !c.in_80.empty()) {
+                EXPECT_EQ(lines, in_language(c.in_80));
+            }
+            EXPECT_EQ(lines.back(), prompt);
+            for (const std::string &line : lines)
+                EXPECT_TRUE(columns(line) < width || is_part_of(c.wide, line)) << columns(line) << " columns: " << line;
+        }
 }
 
 } // namespace
