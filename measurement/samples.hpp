@@ -89,4 +89,5 @@ struct Load {
     SystemError error; // why the open or a read failed; none when it was read to its end
     std::string start; // the file's first bytes, up to kept_start
     bool line_end = false; // whether the file's last byte ends a line (LF or CR)
+    bool half_row = false; // whether the file ends in a row's first token, before its list
 };
