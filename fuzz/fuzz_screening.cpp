@@ -96,6 +96,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
           "the load keeps the export's first bytes");
     check(load.line_end == (size != 0 && (data[size - 1] == '\n' || data[size - 1] == '\r')),
           "the load sees the export's last byte");
+    check(load.half_row == plain_reader::ends_before_a_list({reinterpret_cast<const char *>(data), size}),
+          "the load sees whether the export ends in a row's first token");
     std::fclose(in);
 
     char *report_bytes = nullptr;

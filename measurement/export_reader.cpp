@@ -377,6 +377,10 @@ struct RowCursor {
     explicit RowCursor(std::size_t rows_before) : rows(rows_before) {}
 
     void walk(const Index &index, const char *bytes);
+
+    // Whether a row's tokens have started and its list has not: past the
+    // header, the list's token is the next to start.
+    bool before_list() const { return !list.open && starts_to_list < export_format::list_token - 1; }
 };
 
 // Stage 2: a row from each list that the index holds, and as much as it
@@ -463,6 +467,11 @@ public:
         load.rows_without_number = std::move(rows_without_number);
         return load;
     }
+
+    // Whether the input read ends in a row's first tokens, before its list.
+    // Not inlined: the cursor read after read() would have the compiler
+    // keep the loop's state otherwise, at an instruction a row more.
+    [[gnu::noinline]] bool ended_before_list() const { return cursor_.before_list(); }
 
 private:
     // In the test build, a stray read past the input reaches these first.
@@ -551,7 +560,13 @@ private:
 
 } // namespace
 
-Load read_samples(std::FILE *in, std::size_t chunk) { return ExportReader(in, chunk).read(); }
+Load read_samples(std::FILE *in, std::size_t chunk)
+{
+    ExportReader reader(in, chunk);
+    Load load = reader.read();
+    load.half_row = reader.ended_before_list();
+    return load;
+}
 
 Load load_samples(const char *path)
 {

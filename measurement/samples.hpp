@@ -89,6 +89,7 @@ struct Load {
     SystemError error; // why the open or a read failed; none when it was read to its end
     std::string start; // the file's first bytes, up to kept_start
     bool line_end = false; // whether the file's last byte ends a line (LF or CR)
+    bool half_row = false; // whether the file ends in a row's first token, before its list
     // The rows whose reading holds no number at its start, or reads nan, in
     // row order; their reading is 0.0 or nan all the same.
     std::vector<const SampleRow *> rows_without_number = {};

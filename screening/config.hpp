@@ -51,6 +51,12 @@ inline constexpr std::size_t utf16_probe = 8;
 // The quote that some programs put around every item of their CSV.
 inline constexpr char item_quote = '"';
 
+// What other saves put between items in place of commas: Excel's "Text
+// (Tab delimited)", and the CSV of an Excel whose list separator is a
+// semicolon, as where a comma is the decimal mark.
+inline constexpr char tab_separator = '\t';
+inline constexpr char semicolon_separator = ';';
+
 // The character that a code page without Chinese gives each Chinese one.
 inline constexpr char lost_character = '?';
 

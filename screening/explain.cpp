@@ -1,6 +1,7 @@
 #include "explain.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstring>
 #include <span>
@@ -238,46 +239,127 @@ RowCounts count_rows()
     return counts;
 }
 
-// Whether a whole line of the start holds more tokens than its place in the
-// format gives it: the header's, then a row's.
-bool has_blank_in_items(std::string_view start)
+// The number of tokens in text.
+int tokens_in(std::string_view text)
 {
-    int limit = export_format::header_tokens;
-    for (std::size_t end = start.find('\n'); end != std::string_view::npos; end = start.find('\n')) {
-        int tokens = 0;
-        for (std::size_t i = 0; i < end; ++i)
-            if (!export_format::blank[static_cast<unsigned char>(start[i])] &&
-                (i == 0 || export_format::blank[static_cast<unsigned char>(start[i - 1])]))
-                ++tokens;
-        if (tokens > limit)
-            return true;
-        start.remove_prefix(end + 1);
-        limit = export_format::row_tokens;
-    }
-    return false;
+    int tokens = 0;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (!export_format::blank[static_cast<unsigned char>(text[i])] &&
+            (i == 0 || export_format::blank[static_cast<unsigned char>(text[i - 1])]))
+            ++tokens;
+    return tokens;
 }
 
-// Why rows were read but none is active power: a format that the rows show,
-// the first found of those in this order, or else the names most rows have.
-std::string rows_note(std::string_view start, Language language, bool gbk_excel)
+// The first whole line of the start, numbered from 1 as Notepad numbers
+// lines, that holds more tokens than its place in the format gives it: the
+// header's, then a row's; 0 when none does. A line ends at a LF, a CR LF
+// or a CR alone.
+std::size_t first_overfull_line(std::string_view start)
 {
-    const RowCounts counts = count_rows();
-    const std::string name = shown_name(active_power_name);
-    const std::string resave = advice(language, gbk_excel),
-                      utf8_resave = advice(language, gbk_excel, Message::advice_utf8);
-    if (counts.utf8 != 0)
-        return say(Message::utf8_export, language, {std::to_string(counts.utf8), name, utf8_resave});
-    if (start.starts_with(utf8_mark))
-        return say(Message::utf8_marked_export, language, {utf8_resave});
-    if (counts.lost != 0)
-        return say(Message::lost_names, language);
-    if (counts.empty == sample_count && start.find('\t') != std::string_view::npos)
-        return say(Message::tabbed_export, language, {resave});
-    if (counts.quoted != 0)
-        return say(Message::quoted_export, language, {std::to_string(counts.quoted), resave, name});
-    if (counts.empty != 0 && has_blank_in_items(start))
-        return say(Message::blank_in_items, language, {std::to_string(counts.empty), std::to_string(sample_count)});
-    return say(Message::no_active_power, language, {std::to_string(sample_count), name, most_common_names(language)});
+    int limit = export_format::header_tokens;
+    std::size_t number = 1;
+    for (std::size_t end = start.find_first_of("\r\n"); end != std::string_view::npos;
+         end = start.find_first_of("\r\n"), ++number) {
+        if (tokens_in(start.substr(0, end)) > limit)
+            return number;
+        start.remove_prefix(start.substr(end).starts_with("\r\n") ? end + 2 : end + 1);
+        limit = export_format::row_tokens;
+    }
+    return 0;
+}
+
+// What the notes on an export are drawn from: its first bytes and what its
+// rows show, and the user's language and Excel.
+struct ExportFacts {
+    std::string_view start;
+    RowCounts rows;
+    Language language;
+    bool gbk_excel;
+
+    std::string resave() const { return advice(language, gbk_excel); }
+    std::string utf8_resave() const { return advice(language, gbk_excel, Message::advice_utf8); }
+    bool none_has_a_fifth_item() const { return rows.empty == sample_count; }
+};
+
+using NoteArgs = std::array<std::string, 3>;
+
+// A note on an empty report: its message, the test whether it applies and
+// its message's arguments; and whether the file is text, so that its last
+// row is a row of the export.
+struct NoteRow {
+    Message message;
+    bool (*applies)(const ExportFacts &);
+    NoteArgs (*args)(const ExportFacts &);
+    bool is_text = true;
+};
+
+NoteArgs no_args(const ExportFacts &) { return {}; }
+NoteArgs resave_args(const ExportFacts &facts) { return {facts.resave()}; }
+
+// The notes on an empty report, asked in this order; the first that
+// applies is given, so that each cause comes before those that it sets
+// off too. An empty file, a workbook and UTF-16 text first: the rows of
+// the last two are none of the export's, so nothing that they show tells
+// more; then no rows at all. Then the names in other bytes: active power
+// in UTF-8, its rows there to be had back; names of ?, which only a new
+// export gives back, whatever the file was saved as after; the mark of
+// UTF-8, with neither. Then the separators, which leave every row without
+// a fifth item, before the quotes around a whole name and a blank in an
+// item, which shortens only some rows. Last, the names that the rows have.
+constexpr NoteRow notes[] = {
+    {Message::empty_file, [](const ExportFacts &f) { return f.start.empty(); }, no_args},
+    {Message::workbook, [](const ExportFacts &f) { return is_workbook(f.start); }, resave_args, false},
+    {Message::utf16_export, [](const ExportFacts &f) { return is_utf16(f.start); }, resave_args, false},
+    {Message::no_rows, [](const ExportFacts &) { return sample_count == 0; }, no_args},
+    {Message::utf8_export, [](const ExportFacts &f) { return f.rows.utf8 != 0; },
+     [](const ExportFacts &f) -> NoteArgs {
+         return {std::to_string(f.rows.utf8), shown_name(active_power_name), f.utf8_resave()};
+     }},
+    {Message::lost_names, [](const ExportFacts &f) { return f.rows.lost != 0; }, no_args},
+    {Message::utf8_marked_export, [](const ExportFacts &f) { return f.start.starts_with(utf8_mark); },
+     [](const ExportFacts &f) -> NoteArgs { return {f.utf8_resave()}; }},
+    {Message::tabbed_export,
+     [](const ExportFacts &f) {
+         return f.none_has_a_fifth_item() && f.start.find(tab_separator) != std::string_view::npos;
+     },
+     resave_args},
+    {Message::semicolon_export,
+     [](const ExportFacts &f) {
+         return f.none_has_a_fifth_item() && f.start.find(semicolon_separator) != std::string_view::npos;
+     },
+     resave_args},
+    {Message::quoted_export, [](const ExportFacts &f) { return f.rows.quoted != 0; },
+     [](const ExportFacts &f) -> NoteArgs {
+         return {std::to_string(f.rows.quoted), f.resave(), shown_name(active_power_name)};
+     }},
+    {Message::blank_in_items,
+     [](const ExportFacts &f) { return f.rows.empty != 0 && first_overfull_line(f.start) != 0; },
+     [](const ExportFacts &f) -> NoteArgs { return {std::to_string(first_overfull_line(f.start))}; }},
+    {Message::no_active_power, [](const ExportFacts &) { return true; },
+     [](const ExportFacts &f) -> NoteArgs {
+         return {std::to_string(sample_count), shown_name(active_power_name), most_common_names(f.language)};
+     }},
+};
+
+const NoteRow &first_note(const ExportFacts &facts)
+{
+    return *std::find_if(std::begin(notes), std::end(notes), [&](const NoteRow &note) { return note.applies(facts); });
+}
+
+// Whether the file ends inside its last row where that row could have
+// held an active-power reading: in a row's first token, in a list of fewer
+// than five items, or in an item 5 that is the first bytes of the name.
+bool may_have_lost_the_last_reading(const Load &load)
+{
+    if (load.line_end)
+        return false;
+    if (load.half_row)
+        return true;
+    if (sample_count == 0)
+        return false;
+    constexpr std::string_view name(active_power_name, sizeof active_power_name - 1);
+    const std::string_view quantity = name_of(sample_rows[sample_count - 1]);
+    return quantity.size() < name.size() && name.starts_with(quantity);
 }
 
 } // namespace
@@ -289,32 +371,35 @@ std::vector<std::string> load_failure_hints(const Load &load, Language language,
     if (is_held_elsewhere(load.error))
         hints.add(Message::hint_held_elsewhere, {});
     if (is_folder(input))
-        hints.add(Message::hint_input_is_folder, {input});
+        hints.add(Message::hint_input_is_folder, {input, folder, input_name});
     if (is_file(folder))
-        hints.add(Message::hint_folder_is_file, {folder});
+        hints.add(Message::hint_folder_is_file, {folder, host_path(account_folder)});
     // A folder that is a file fails an open as a missing name does on Windows.
     else if (!load.opened && is_not_found(load.error))
         add_location_hints(hints);
     return hints.lines;
 }
 
-std::string empty_report_note(std::span<const double> P_list, std::string_view start, Language language, bool gbk_excel)
+std::vector<Message> note_order()
 {
-    if (!P_list.empty())
-        return {};
-    if (is_workbook(start))
-        return say(Message::workbook, language, {advice(language, gbk_excel)});
-    if (is_utf16(start))
-        return say(Message::utf16_export, language, {advice(language, gbk_excel)});
-    if (sample_count == 0)
-        return say(start.empty() ? Message::empty_file : Message::no_rows, language);
-    return rows_note(start, language, gbk_excel);
+    std::vector<Message> order;
+    for (const NoteRow &note : notes)
+        order.push_back(note.message);
+    return order;
 }
 
-std::string cut_short_note(const Load &load, Language language)
+ExportNotes export_notes(std::span<const double> P_list, const Load &load, Language language, bool gbk_excel)
 {
-    if (load.line_end || sample_count == 0 || is_workbook(load.start) || is_utf16(load.start) ||
-        sample_rows[sample_count - 1].quantity[0] != '\0')
-        return {};
-    return say(Message::last_row_cut, language);
+    ExportNotes said;
+    bool is_text = true;
+    if (P_list.empty()) {
+        const ExportFacts facts{load.start, count_rows(), language, gbk_excel};
+        const NoteRow &note = first_note(facts);
+        const NoteArgs args = note.args(facts);
+        said.empty_report = say(note.message, language, {args[0], args[1], args[2]});
+        is_text = note.is_text;
+    }
+    if (is_text && may_have_lost_the_last_reading(load))
+        said.last_row = say(Message::last_row_cut, language);
+    return said;
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "measurement/samples.hpp"
+#include "messages.hpp"
 #include "platform/user_language.hpp"
 
 // The advice on a file in another format names a Save As in Excel only
@@ -22,13 +23,18 @@
 // the first bytes of a file.
 std::vector<std::string> load_failure_hints(const Load &load, Language language, bool gbk_excel = gbk_code_page());
 
-// After an empty report, with start the export's first bytes: why no row is
-// active power, as far as the rows and those bytes tell, the file's format
-// first. Empty when P_list holds a reading; then nothing is looked at.
-std::string empty_report_note(std::span<const double> P_list, std::string_view start, Language language,
-                              bool gbk_excel = gbk_code_page());
+// What the program says of the export after its report. After an empty
+// one: why no row is active power, as far as the rows and the file's first
+// bytes tell, the file's format first. After any report, empty or not: that
+// the last row may have lost its reading, when the file does not end in a
+// line end; never for a file that the note on an empty report tells is no
+// text. Each is empty when there is nothing to say.
+struct ExportNotes {
+    std::string empty_report, last_row;
+};
+ExportNotes export_notes(std::span<const double> P_list, const Load &load, Language language,
+                         bool gbk_excel = gbk_code_page());
 
-// After the report: a note when the file ends inside its last row, whose
-// list has fewer than five items; empty otherwise. It looks at the last row
-// only, and at none when the file ends in a line end.
-std::string cut_short_note(const Load &load, Language language);
+// The messages of the notes on an empty report, in the order that they are
+// asked.
+std::vector<Message> note_order();

@@ -46,6 +46,7 @@ enum class Message {
     utf8_marked_export,
     lost_names,
     tabbed_export,
+    semicolon_export,
     quoted_export,
     blank_in_items,
     last_row_cut,

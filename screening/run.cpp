@@ -1,5 +1,7 @@
 #include "run.hpp"
 
+#include <utility>
+
 #include "explain.hpp"
 #include "report.hpp"
 
@@ -13,7 +15,8 @@ Run run_report(std::FILE *out, const Load &load, Language language, bool gbk_exc
     classify(run.P_list, run.WT);
     print_flags(run.WT, report);
     run.write_error = report.close();
-    run.empty_note = empty_report_note(run.P_list, load.start, language, gbk_excel);
-    run.cut_note = cut_short_note(load, language);
+    ExportNotes notes = export_notes(run.P_list, load, language, gbk_excel);
+    run.empty_note = std::move(notes.empty_report);
+    run.cut_note = std::move(notes.last_row);
     return run;
 }

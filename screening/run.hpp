@@ -13,7 +13,7 @@ struct Run {
     Readings P_list; // the active-power readings, in row order
     Flags WT; // a flag for each of them
     SystemError write_error; // the report's first failed write; none when all went out
-    std::string empty_note, cut_note; // empty_report_note and cut_short_note
+    std::string empty_note, cut_note; // the notes of export_notes: on an empty report, on the last row
 };
 
 // The run after the load, with the rows that load left in sample_rows:

@@ -75,6 +75,10 @@ TEST_F(EndToEnd, SaysWhichFormatAnExportIsInThatGivesNoReport)
          replaced(sample_export, ",", "\t"),
          {"powerscreen: the items are separated by tabs, not commas: " + resave.english,
           "powerscreen: 各项之间用制表符分隔，而不是逗号：" + resave.chinese}},
+        {"GBK, semicolons, as an Excel saves CSV where its list separator is ;",
+         replaced(sample_export, ",", ";"),
+         {"powerscreen: the items are separated by semicolons, not commas: " + resave.english,
+          "powerscreen: 各项之间用分号分隔，而不是逗号：" + resave.chinese}},
         {"every item in double quotes",
          quoted(sample_export),
          {"powerscreen: the items are in double quotes: 3 rows name active power in quotes; " + resave.english,
@@ -82,19 +86,19 @@ TEST_F(EndToEnd, SaysWhichFormatAnExportIsInThatGivesNoReport)
         {"quantities with a blank",
          "time,value,unit,phase,quantity\r\n" + row + "185.5,kW,A,Active Power\r\n" + row + "230.1,V,A,Voltage\r\n" +
              row + "190,kW,A,Active Power\r\n",
-         {"powerscreen: 3 of the 4 rows have fewer than 5 items: an item holds a blank (as in \"Active Power\"), "
-          "which ends its row there",
-          "powerscreen: 4 行中有 3 行不足 5 项：某一项中含有空格（如“Active Power”），该行在空格处被截断"}},
+         {"powerscreen: line 2 has an item with a blank (as in \"Active Power\"), which ends its row there, so that "
+          "rows have fewer than 5 items",
+          "powerscreen: 第 2 行中有一项含有空格（如“Active Power”），该行在空格处被截断，因此有些行不足 5 项"}},
         {"CSV UTF-8 of names read as code page 1252",
          "\xEF\xBB\xBF" + as_cp1252,
          {"powerscreen: the export was saved again as \"CSV UTF-8\", which is not the GBK of the meter software; " +
               utf8_resave.english,
-          "powerscreen: 导出文件被另存为了“CSV UTF-8(逗号分隔)”，不是电表软件使用的 GBK 编码。" + utf8_resave.chinese}},
+          "powerscreen: 导出文件已另存为“CSV UTF-8(逗号分隔)”，其编码不是电表软件使用的 GBK。" + utf8_resave.chinese}},
         {"names saved in code page 1252",
          lost,
          {"powerscreen: the names of the quantities are only ?: the export was saved in a code page without Chinese "
           "characters; take a new export from the meter software",
-          "powerscreen: 测量量的名称只剩下“?”：导出文件是以不含中文字符的编码保存的。请从电表软件重新导出"}},
+          "powerscreen: 测量量的名称只剩下“?”：导出文件保存时使用的编码不支持中文。请从电表软件重新导出"}},
         {"a header alone",
          "time,value,unit,phase,quantity\r\n",
          {"powerscreen: the export holds no rows", "powerscreen: 导出文件中没有数据行"}},
@@ -120,20 +124,40 @@ TEST_F(EndToEnd, SaysCsvUtf8ForASingleUtf8Row)
 
 TEST_F(EndToEnd, TellsALastRowCutShort)
 {
-    const Said cut = {"powerscreen: the last row is not complete (the file may have been copied before it was "
-                      "written to its end) and was not read",
-                      "powerscreen: 最后一行不完整（文件可能在写完之前就被复制了），未读取该行"};
+    const Said &cut = last_row_cut;
     const std::string row = "2021-06-01 00:00:45,";
+    const std::string report_and_one = "185.500000\n200.000000\n190.000000\n201.500000\n0 \n1 \n0 \n1 \n";
+    const std::string utf16 = "\xFF\xFE" + converted(sample_export + row + "20", "GBK", "UTF-16LE");
+    const Said utf16_note = {"powerscreen: the export is Unicode text (UTF-16), not CSV: " + resave.english,
+                             "powerscreen: 导出文件是 Unicode 文本（UTF-16），不是 CSV 文件：" + resave.chinese};
+    const Said workbook_note = {"powerscreen: the export is an Excel workbook, not CSV: " + resave.english,
+                                "powerscreen: 导出文件是 Excel 工作簿，不是 CSV 文件：" + resave.chinese};
     const struct {
         const char *what;
         std::string bytes, out, err;
     } cases[] = {
         {"cut in a reading", sample_export + row + "20", sample_report, said({cut})},
         {"cut after its unit", sample_export + row + "201.5,kW", sample_report, said({cut})},
-        {"a whole row without a line end", sample_export + row + "201.5,kW,A," + P,
-         "185.500000\n200.000000\n190.000000\n201.500000\n0 \n1 \n0 \n1 \n", ""},
+        {"cut after its date", sample_export + "2021-06-01", sample_report, said({cut})},
+        {"cut after its date and a blank", sample_export + "2021-06-01 ", sample_report, said({cut})},
+        {"cut inside the name's first character", sample_export + row + "201.5,kW,A," + P.substr(0, 1), sample_report,
+         said({cut})},
+        {"cut after the name's third character", sample_export + row + "201.5,kW,A," + P.substr(0, 6), sample_report,
+         said({cut})},
+        {"a whole row without a line end", sample_export + row + "201.5,kW,A," + P, report_and_one, ""},
+        {"another name without a line end", sample_export + row + "230.1,V,A," + gbk_voltage, sample_report, ""},
+        {"a name that starts as active power's does not", sample_export + row + "201.5,kW,A," + P.substr(0, 4) + "x",
+         sample_report, ""},
         {"a short row with its line end", sample_export + row + "20\r\n", sample_report, ""},
         {"a short row with a LF", sample_export + row + "20\n", sample_report, ""},
+        {"a short row with a CR alone", sample_export + row + "20\r", sample_report, ""},
+        {"its date with its line end", sample_export + "2021-06-01\r\n", sample_report, ""},
+        {"a report from a file that starts as a workbook does", "PK\x03\x04\r\n" + gbk_rows + row + "20", sample_report,
+         said({cut})},
+        {"a workbook, cut", std::string("PK\x03\x04\x14\x00\x06\x00", 8) + " d t,1", "", said({workbook_note})},
+        {"UTF-16, cut", utf16, "", said({utf16_note})},
+        {"no rows, cut after the date", "h\r\n2021-06-01", "",
+         said({{"powerscreen: the export holds no rows", "powerscreen: 导出文件中没有数据行"}, cut})},
         {"an empty report, cut short", "h\r\n" + row + "20", "",
          said({{"powerscreen: none of the 1 rows is active power (written in Chinese as 有功功率); the most common "
                 "quantities: (empty) (1)",
@@ -223,11 +247,24 @@ TEST_F(EndToEnd, TellsADesktopThatIsAFile)
     const std::string folder = shown_in_account("Desktop");
     // Linux fails the path at the file; Windows as it fails a missing folder.
     const std::string why = !under_wine() ? "Not a directory" : reason(Reason::path_not_found);
+    const std::string account = shown_in_account(""), profile = account.substr(0, account.size() - 1);
     expect_failure(run(), said({both(shown_prefix() + why),
                                 {"hint: " + folder +
-                                     " is a file, not a folder: the export must be in a folder of that "
-                                     "name",
-                                 "提示：" + folder + " 是文件，不是文件夹；导出文件必须放在以此为名的文件夹中"}}));
+                                     " is a file, not a folder: rename or delete that file, and make a folder named "
+                                     "Desktop in " +
+                                     profile,
+                                 "提示：" + folder + " 是文件，不是文件夹：请重命名或删除该文件，再在 " + profile +
+                                     " 中新建名为 Desktop 的文件夹"}}));
+}
+
+TEST_F(EndToEnd, TellsALinkToItselfWithoutTheHintsOfAMissingName)
+{
+    if (under_wine())
+        GTEST_SKIP() << "a link to itself at the path is a case of the Linux build";
+    place(std::nullopt);
+    fs::create_symlink(input_.filename(), input_);
+    expect_failure(run(), said({both(shown_prefix() + "Too many levels of symbolic links")}));
+    fs::remove(input_);
 }
 
 TEST_F(EndToEnd, HintsToMakeTheDesktopInTheUsersOwnProfile)

@@ -26,7 +26,7 @@ TEST_F(EndToEnd, SaysWhyAReportIsEmpty)
     } cases[] = {
         {"an empty file", "", "", said({empty_file})},
         {"a header only", "time,value\r\n", "", said({no_rows})},
-        {"half a pair", "h\r\n2021-06-01", "", said({no_rows})},
+        {"half a pair", "h\r\n2021-06-01\r\n", "", said({no_rows})},
         {"other names",
          "h\r\n" + row + "230,V,A," + V + "\r\n" + row + "5,A,A," + I + "\r\n" + row + "9,kW,A," + total + "\r\n" +
              row + "231,V,A," + V + "\r\n" + row + "6,A,A," + I + "\r\n",
@@ -202,13 +202,13 @@ TEST_F(EndToEnd, TellsADirectoryAtThePath)
     place_directory();
     // Linux opens a directory and fails to read it; Windows does not open it.
     const std::string path = shown_in_account("Desktop/s1.csv");
-    expect_failure(
-        run(),
-        said({both(shown_prefix() + reason(Reason::is_a_directory)),
-              {"hint: " + path +
-                   " is a folder, not the export: rename or remove the folder, and put the export "
-                   "there under that name",
-               "提示：" + path + " 是文件夹，不是导出文件：请重命名或删除该文件夹，再把导出文件以此名称放在那里"}}));
+    expect_failure(run(),
+                   said({both(shown_prefix() + reason(Reason::is_a_directory)),
+                         {"hint: " + path +
+                              " is a folder, not the export: rename or remove the folder, and put the export "
+                              "there under that name",
+                          "提示：" + path + " 是文件夹，不是导出文件：请重命名或删除该文件夹，再把导出文件放在 " +
+                              shown_in_account("Desktop") + " 中，文件名为 s1.csv"}}));
 }
 
 } // namespace

@@ -17,6 +17,11 @@ inline const Said resave = {
 // The same on an export saved again as "CSV UTF-8".
 inline const Said utf8_resave = {resave.english, "请从电表软件重新导出，或在中文版 Excel 中另存为“CSV(逗号分隔)”"};
 
+// The note on a last row that may have lost its reading.
+inline const Said last_row_cut = {"powerscreen: the last row is not complete (the file may have been copied before it "
+                                  "was written to its end) and was not read",
+                                  "powerscreen: 最后一行不完整（文件可能在写完之前就被复制了），未读取该行"};
+
 inline const Said empty_file = {"powerscreen: the export is empty: the file has 0 bytes",
                                 "powerscreen: 导出文件是空的（0 字节）"};
 
@@ -26,8 +31,8 @@ inline Said utf8_rows_note(const std::string &rows)
     return {"powerscreen: the export was saved again as \"CSV UTF-8\": its " + rows +
                 " active-power rows are in UTF-8, not in the GBK of the meter software, and are not read; " +
                 utf8_resave.english,
-            "powerscreen: 导出文件被另存为了“CSV UTF-8(逗号分隔)”：其中 " + rows +
-                " 行的“有功功率”是 UTF-8 编码，不是电表软件使用的 GBK 编码，无法读取。" + utf8_resave.chinese};
+            "powerscreen: 导出文件已另存为“CSV UTF-8(逗号分隔)”：其中 " + rows +
+                " 行的“有功功率”是 UTF-8 编码，而不是电表软件使用的 GBK 编码，无法读取。" + utf8_resave.chinese};
 }
 
 // The hint when nothing near the path is found: where the export goes.

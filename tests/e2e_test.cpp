@@ -71,7 +71,7 @@ TEST_F(EndToEnd, ReportsEachExport)
         const char *what;
         std::string bytes, report, err = {};
     } cases[] = {
-        {"lone final token", "h\r\n" + row + "195.2,kW,A," + P + "\r\n2021-06-01", "195.200000\n1 \n"},
+        {"lone final token", "h\r\n" + row + "195.2,kW,A," + P + "\r\n2021-06-01\r\n", "195.200000\n1 \n"},
         {"conversions",
          "h\r\nd t,0x1A,u,v," + P + " d t,+5,u,v," + P + " d t,inf,u,v," + P + " d t,-INFINITY,u,v," + P +
              " d t,nan,u,v," + P + " d t,-nan(12),u,v," + P + " d t,1e400,u,v," + P + " d t,-1e400,u,v," + P +

@@ -78,4 +78,15 @@ inline std::vector<Row> rows_of(std::string_view text)
     return rows;
 }
 
+// Whether the tokens after the header end in a run too short to reach its
+// list: a row's first tokens, before its list.
+inline bool ends_before_a_list(std::string_view text)
+{
+    constexpr auto header = static_cast<std::size_t>(export_format::header_tokens);
+    constexpr auto width = static_cast<std::size_t>(export_format::row_tokens);
+    constexpr auto list = static_cast<std::size_t>(export_format::list_token);
+    const std::size_t tokens = tokens_of(text).size();
+    return tokens > header && (tokens - header) % width != 0 && (tokens - header) % width < list;
+}
+
 } // namespace plain_reader

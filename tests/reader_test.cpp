@@ -85,7 +85,8 @@ bool same_bits(const std::vector<Row> &a, const std::vector<Row> &b)
 // An export in a scratch file, written once and read at any chunk size.
 class ScratchExport {
 public:
-    explicit ScratchExport(const std::string &bytes) : file_(scratch_file()), bytes_(bytes)
+    explicit ScratchExport(const std::string &bytes)
+        : file_(scratch_file()), bytes_(bytes), half_row_(plain_reader::ends_before_a_list(bytes))
     {
         std::fwrite(bytes.data(), 1, bytes.size(), file_);
     }
@@ -124,6 +125,7 @@ private:
         EXPECT_EQ(load.start, bytes_.substr(0, kept_start)) << "the export's start";
         EXPECT_EQ(load.line_end, !bytes_.empty() && (bytes_.back() == '\n' || bytes_.back() == '\r'))
             << "whether the export ends in a line end";
+        EXPECT_EQ(load.half_row, half_row_) << "whether the export ends before a list";
         std::vector<Row> rows;
         rows.reserve(sample_count);
         for (std::size_t i = 0; i < sample_count; ++i)
@@ -133,6 +135,7 @@ private:
 
     std::FILE *file_;
     std::string bytes_;
+    bool half_row_;
 };
 
 class Reader : public ::testing::Test {

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "screening/explain.hpp"
 #include "screening/messages.hpp"
 
 namespace {
@@ -71,16 +72,17 @@ std::vector<std::string> missing(Message message, Language language, const std::
     return lacked;
 }
 
+const struct {
+    const char *name;
+    std::vector<Language> languages;
+} readmes[] = {
+    {"README.md", {Language::english, Language::chinese}},
+    {"README.txt.in", {Language::english}},
+    {"README.zh-CN.txt.in", {Language::chinese}},
+};
+
 TEST(Readme, QuotesEveryMessageAsTheTableHasIt)
 {
-    const struct {
-        const char *name;
-        std::vector<Language> languages;
-    } readmes[] = {
-        {"README.md", {Language::english, Language::chinese}},
-        {"README.txt.in", {Language::english}},
-        {"README.zh-CN.txt.in", {Language::chinese}},
-    };
     // The English package README shows the summary of the sample export,
     // which has more than one reading.
     const struct {
@@ -104,6 +106,33 @@ TEST(Readme, QuotesEveryMessageAsTheTableHasIt)
                     EXPECT_FALSE(lacked.empty()) << "quoted after all: the exception can go";
                 else
                     EXPECT_TRUE(lacked.empty()) << "not in the README: " << lacked.front();
+            }
+        }
+}
+
+// Where the text first quotes message: its longest fixed part, which is
+// its own among the notes.
+std::size_t quoted_at(Message message, Language language, const std::string &text)
+{
+    std::string longest;
+    for (const std::string &fragment : fragments(say(message, language)))
+        if (fragment.size() > longest.size())
+            longest = fragment;
+    return text.find(longest);
+}
+
+TEST(Readme, ListsTheNotesOnAnEmptyReportInTheOrderThatTheyAreAsked)
+{
+    for (const auto &readme : readmes)
+        for (const Language language : readme.languages) {
+            const std::string text = as_in_messages(read_readme(readme.name), language);
+            std::size_t previous = 0;
+            for (const Message message : note_order()) {
+                SCOPED_TRACE(std::string(readme.name) + ": " + say(message, language));
+                const std::size_t at = quoted_at(message, language, text);
+                ASSERT_NE(at, std::string::npos);
+                EXPECT_GT(at, previous) << "quoted before a note that is asked before it";
+                previous = at;
             }
         }
 }

@@ -118,17 +118,42 @@ TEST(Screening, SaysWhyAReportIsEmpty)
                " active-power rows are in UTF-8, not in the GBK of the meter software, and are not read; " + new_export;
     };
     const auto utf8_chinese = [&](std::size_t rows) {
-        return "导出文件被另存为了“CSV UTF-8(逗号分隔)”：其中 " + std::to_string(rows) +
-               " 行的“有功功率”是 UTF-8 编码，不是电表软件使用的 GBK 编码，无法读取。" + new_export_chinese;
+        return "导出文件已另存为“CSV UTF-8(逗号分隔)”：其中 " + std::to_string(rows) +
+               " 行的“有功功率”是 UTF-8 编码，而不是电表软件使用的 GBK 编码，无法读取。" + new_export_chinese;
     };
     const std::string utf16 = "the export is Unicode text (UTF-16), not CSV: " + new_export,
                       utf16_chinese = "导出文件是 Unicode 文本（UTF-16），不是 CSV 文件：" + new_export_chinese;
     const std::string U = utf8_active_power, V = gbk_voltage, I = gbk_current;
     const std::vector<Input> past_segments(generated::past_two_segments, {200, U});
-    const std::string blanks = "1 of the 2 rows have fewer than 5 items: an item holds a blank (as in \"Active "
-                               "Power\"), which ends its row there",
-                      blanks_chinese =
-                          "2 行中有 1 行不足 5 项：某一项中含有空格（如“Active Power”），该行在空格处被截断";
+    const auto blanks = [](const std::string &line) {
+        return "line " + line +
+               " has an item with a blank (as in \"Active Power\"), which ends its row there, so that rows have fewer "
+               "than 5 items";
+    };
+    const auto blanks_chinese = [](const std::string &line) {
+        return "第 " + line + " 行中有一项含有空格（如“Active Power”），该行在空格处被截断，因此有些行不足 5 项";
+    };
+    const auto none = [](const std::string &rows, const std::string &names, const std::string &chinese_names) {
+        return std::array<std::string, 2>{
+            "none of the " + rows +
+                " rows is active power (written in Chinese as 有功功率); the most common quantities: " + names,
+            rows + " 行中没有任何一行的测量量是“有功功率”；行数最多的测量量：" + chinese_names};
+    };
+    const std::array<std::string, 2> lost = {
+        "the names of the quantities are only ?: the export was saved in a code page without Chinese characters; take "
+        "a new export from the meter software",
+        "测量量的名称只剩下“?”：导出文件保存时使用的编码不支持中文。请从电表软件重新导出"};
+    const std::array<std::string, 2> tabs = {"the items are separated by tabs, not commas: " + new_export,
+                                             "各项之间用制表符分隔，而不是逗号：" + new_export_chinese};
+    const std::array<std::string, 2> semicolons = {"the items are separated by semicolons, not commas: " + new_export,
+                                                   "各项之间用分号分隔，而不是逗号：" + new_export_chinese};
+    const std::array<std::string, 2> utf8_mark = {
+        "the export was saved again as \"CSV UTF-8\", which is not the GBK of the meter software; " + new_export,
+        "导出文件已另存为“CSV UTF-8(逗号分隔)”，其编码不是电表软件使用的 GBK。" + new_export_chinese};
+    const std::string quoted = "\"" + P + "\"";
+    const auto two_volts = none("2", "电压 (2)", "电压（2 行）"), one_volt = none("1", "电压 (1)", "电压（1 行）"),
+               volts_and_empty = none("2", "电压 (1), (empty) (1)", "电压（1 行）、（空）（1 行）"),
+               open_quotes = none("2", "\"有功功率x (1), \"有功功率 (1)", "\"有功功率x（1 行）、\"有功功率（1 行）");
     const struct {
         const char *what;
         std::string start;
@@ -156,7 +181,44 @@ TEST(Screening, SaysWhyAReportIsEmpty)
         {"UTF-8 rows", "h", {{185.5, U}, {300, gbk_reactive_power}, {200, U}}, utf8_note(2), utf8_chinese(2)},
         {"UTF-8 rows past the table's segments", "h", past_segments, utf8_note(generated::past_two_segments),
          utf8_chinese(generated::past_two_segments)},
-        {"a blank in the header", "h 1\r\n", {{1, ""}, {1, V}}, blanks, blanks_chinese},
+        {"a blank in the header", "h 1\r\n", {{1, ""}, {1, V}}, blanks("1"), blanks_chinese("1")},
+        {"a blank in a row, lines of CR LF",
+         "h\r\nd t,1,V,A," + V + "\r\nd t,1,kW,A,Active Power\r\n",
+         {{1, V}, {1, "Active"}, {1, ""}},
+         blanks("3"),
+         blanks_chinese("3")},
+        {"a blank in a row, lines of a CR alone",
+         "h\rd t,1,V,A," + V + "\rd t,1,kW,A,Active Power\r",
+         {{1, V}, {1, "Active"}, {1, ""}},
+         blanks("3"),
+         blanks_chinese("3")},
+        {"lines of more tokens, but no row short",
+         "h\r\nd t,1,V,A," + V + " d t,1,V,A," + V + "\r\n",
+         {{1, V}, {1, V}},
+         two_volts[0],
+         two_volts[1]},
+        {"names of ? before the mark of UTF-8", "\xEF\xBB\xBFh", {{1, "??"}, {1, "P"}}, lost[0], lost[1]},
+        {"names of ? among others", "h", {{1, V}, {1, "????"}, {1, "P"}}, lost[0], lost[1]},
+        {"the mark of UTF-8 before tabs", "\xEF\xBB\xBFh\td\tt,1", {{1, ""}}, utf8_mark[0], utf8_mark[1]},
+        {"tabs, no row of five items", "h\r\nd\tt,1,V\r\n", {{1, ""}}, tabs[0], tabs[1]},
+        {"a tab, but rows of five items",
+         "h\r\nd\tt,1,V,A," + V + "\r\n",
+         {{1, V}, {1, ""}},
+         volts_and_empty[0],
+         volts_and_empty[1]},
+        {"tabs before semicolons", "h;x\r\nd\tt;1\r\n", {{1, ""}}, tabs[0], tabs[1]},
+        {"semicolons, no row of five items", "h;x\r\nd t;1;V;A;" + V + "\r\n", {{1, ""}}, semicolons[0], semicolons[1]},
+        {"a semicolon, but rows of five items", "h;x\r\nd t,1,V,A," + V + "\r\n", {{1, V}}, one_volt[0], one_volt[1]},
+        {"a name that opens a quote and never closes it",
+         "h",
+         {{1, "\"" + P + "x"}, {1, "\"" + P}},
+         open_quotes[0],
+         open_quotes[1]},
+        {"quotes before a blank",
+         "h 1\r\n",
+         {{1, quoted}, {1, ""}},
+         "the items are in double quotes: 1 rows name active power in quotes; " + new_export,
+         "各项带有双引号：有 1 行的测量量是带双引号的“有功功率”。" + new_export_chinese},
         {"a blank only in a line that the start cuts",
          "h\r\nd t,1,V,A," + V + "\r\nd t,1,V,A,A ",
          {{1, ""}, {1, V}},
