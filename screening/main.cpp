@@ -76,10 +76,11 @@ int finish(int status, Language language, std::span<const std::string> argument_
     return status;
 }
 
-int fail(std::string_view what, SystemError error, Language language, std::span<const std::string> argument_notes,
+// Tells a failure in its line, then its hints, and ends the run.
+int fail(std::string_view failure, Language language, std::span<const std::string> argument_notes,
          const std::vector<std::string> &hints = {})
 {
-    tell(std::string(what) + ": " + reason_text(error));
+    tell(failure);
     const std::string prefix = say(Message::hint, language);
     for (const std::string &hint : hints)
         write_line(prefix + hint, prefix.size());
@@ -148,12 +149,12 @@ try {
     const std::string filename = host_path(input_path);
     const Load load = load_samples(filename.c_str());
     if (load.error)
-        return fail(filename, load.error, language, notes, load_failure_hints(load, language));
+        return fail(filename + ": " + reason_text(load.error), language, notes, load_failure_hints(load, language));
 
     tell_before_report(language);
     const Run run = run_report(stdout, load, language);
     if (run.write_error)
-        return fail(say(Message::write_error, language), run.write_error, language, notes);
+        return fail(say(Message::write_error, language, {reason_text(run.write_error)}), language, notes);
     tell_after_report(run, load, filename, language, notes);
     return finish(EXIT_SUCCESS, language, notes);
 } catch (const std::bad_alloc &) {

@@ -14,7 +14,7 @@ struct Texts {
 // words of a Chinese Windows' Explorer and Excel; the active-power name
 // comes in as an argument, from its GBK bytes.
 constexpr std::array<Texts, static_cast<std::size_t>(Message::count)> table = {{
-    {Message::write_error, "write error", "无法输出报告"},
+    {Message::write_error, "write error: {0}", "无法输出报告：{0}"},
     {Message::out_of_memory, "out of memory", "内存不足"},
     {Message::hint_no_folder,
      "the folder {0} does not exist, and only an administrator can make it: README.txt says how",

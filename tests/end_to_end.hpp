@@ -133,7 +133,7 @@ inline std::string reason(Reason why)
 // The line of a failed write to stdout.
 inline Said write_failed(Reason why)
 {
-    return {"powerscreen: write error: " + reason(why), "powerscreen: 无法输出报告: " + reason(why)};
+    return {"powerscreen: write error: " + reason(why), "powerscreen: 无法输出报告：" + reason(why)};
 }
 
 inline const std::string P = gbk_active_power;
