@@ -7,8 +7,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <random>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -89,6 +91,11 @@ public:
         : file_(scratch_file()), bytes_(bytes), half_row_(plain_reader::ends_before_a_list(bytes))
     {
         std::fwrite(bytes.data(), 1, bytes.size(), file_);
+        const std::vector<plain_reader::Row> rows = plain_reader::rows_of(bytes);
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            if (const std::optional<double> number = to_number(rows[i].reading);
+                !rows[i].reading.empty() && (!number || std::isnan(*number)))
+                without_number_.push_back(i);
     }
     ScratchExport(const ScratchExport &) = delete;
     ScratchExport &operator=(const ScratchExport &) = delete;
@@ -126,6 +133,7 @@ private:
         EXPECT_EQ(load.line_end, !bytes_.empty() && (bytes_.back() == '\n' || bytes_.back() == '\r'))
             << "whether the export ends in a line end";
         EXPECT_EQ(load.half_row, half_row_) << "whether the export ends before a list";
+        EXPECT_EQ(indexes_of(load.rows_without_number), without_number_) << "the rows whose reading is no number";
         std::vector<Row> rows;
         rows.reserve(sample_count);
         for (std::size_t i = 0; i < sample_count; ++i)
@@ -133,9 +141,23 @@ private:
         return rows;
     }
 
+    // The indexes of rows in the table, in the order given.
+    static std::vector<std::size_t> indexes_of(const std::vector<const SampleRow *> &rows)
+    {
+        std::unordered_map<const SampleRow *, std::size_t> index;
+        if (!rows.empty())
+            for (std::size_t i = 0; i < sample_count; ++i)
+                index.emplace(&sample_rows[i], i);
+        std::vector<std::size_t> indexes;
+        for (const SampleRow *row : rows)
+            indexes.push_back(index.count(row) != 0 ? index.at(row) : sample_count);
+        return indexes;
+    }
+
     std::FILE *file_;
     std::string bytes_;
     bool half_row_;
+    std::vector<std::size_t> without_number_; // as the plain reader reads them
 };
 
 class Reader : public ::testing::Test {
@@ -311,6 +333,9 @@ TEST_F(Reader, ReadsListsOfEveryShape)
              P,
          {19, ""}},
         {"one item", "d t", {0, ""}},
+        {"a reading that is no number", "d t,--,kW,A," + P, {0, P}},
+        {"a reading that is no number past 32 bytes", "d " + std::string(30, 't') + ",-x,kW,A," + P, {0, P}},
+        {"a reading of N/A, the quantity past 64 bytes", "d t,N/A,kW," + std::string(60, 'a') + "," + P, {0, P}},
         {"an empty item, the quantity past 32 bytes", "d t,,1,u,v," + std::string(30, 'q'), {1, std::string(29, 'q')}},
         {"an empty item, the quantity to byte 32",
          "d t,,1,u,v," + std::string(23, 'q') + ",x",
