@@ -83,6 +83,17 @@ inline __m128i load_eight(const void *at) { return _mm_loadl_epi64(static_cast<c
 inline bool short_reading(const char *, std::size_t, double &) { return false; }
 #endif
 
+// Any text that short_reading does not take. Apart from it, so that the
+// common path keeps clear of this one's registers.
+template <class NoNumber>
+[[gnu::noinline]] double other_reading(std::string_view text, NoNumber no_number)
+{
+    const std::optional<double> number = to_number(text);
+    if (!number || std::isnan(*number))
+        no_number();
+    return number.value_or(0.0);
+}
+
 } // namespace meter_reading
 
 // to_reading, for text whose last 8 bytes may reach up to 8 readable bytes
@@ -95,8 +106,5 @@ template <class NoNumber>
     double value;
     if (meter_reading::short_reading(text.data(), text.size(), value))
         return value;
-    const std::optional<double> number = to_number(text);
-    if (!number || std::isnan(*number))
-        no_number();
-    return number.value_or(0.0);
+    return meter_reading::other_reading(text, no_number);
 }
