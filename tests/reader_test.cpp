@@ -148,9 +148,9 @@ private:
         if (!rows.empty())
             for (std::size_t i = 0; i < sample_count; ++i)
                 index.emplace(&sample_rows[i], i);
-        std::vector<std::size_t> indexes;
-        for (const SampleRow *row : rows)
-            indexes.push_back(index.count(row) != 0 ? index.at(row) : sample_count);
+        std::vector<std::size_t> indexes(rows.size());
+        std::transform(rows.begin(), rows.end(), indexes.begin(),
+                       [&](const SampleRow *row) { return index.count(row) != 0 ? index.at(row) : sample_count; });
         return indexes;
     }
 
