@@ -144,6 +144,30 @@ TEST_F(EndToEnd, SaysAtAConsoleHowMuchOfALongReportTheWindowKept)
     }
 }
 
+TEST_F(EndToEnd, SaysWhichReadingsAreNotNumbers)
+{
+    // A list of one item and an empty item 2 hold no active-power reading:
+    // the first has no fifth item, and empty items are not counted.
+    place("h\r\nd t,--,kW,A," + P + "\r\nd t,200,kW,A," + P + "\r\nd t,N/A,kW,A," + P + "\r\nd t,nan,kW,A," + P +
+          "\r\nd t\r\nd t,,kW,A," + P + "\r\n");
+    const std::string report = "0.000000\n200.000000\n0.000000\nnan\n0 \n1 \n0 \n0 \n";
+    const Said counted = {"powerscreen: 3 readings are not numbers and count as 0",
+                          "powerscreen: 3 条读数不是数字，按 0 处理"};
+    expect_report(run(), report, said({counted}));
+    const std::vector<Said> shown = {
+        {"powerscreen: 4 active-power readings, 1 above 190 (flag 1); the highest is 200.000000, on line 3 (d t)",
+         "powerscreen: 4 条有功功率读数，其中 1 条大于 190（标记为 1），最大值 200.000000，在第 3 行（d t）"},
+        {"powerscreen: 3 readings are not numbers and count as 0 (the first is on line 2: \"--\")",
+         "powerscreen: 3 条读数不是数字，按 0 处理（第一条在第 2 行：“--”）"},
+        press_enter};
+    const std::string out = (work_ / "out").string(), last = shown_lines(shown);
+    const OnTerminal got = on_terminal("exec " + env("POWERSCREEN_CMD") + " >'" + out + "'", 25,
+                                       [&](const std::string &now) { return now == last; });
+    EXPECT_EQ(got.shown, last);
+    EXPECT_TRUE(same_text(written(out), report));
+    EXPECT_EQ(got.status, 0);
+}
+
 // The columns that a line takes on a Chinese console: two for each
 // character from U+1100 on, one for any other.
 std::size_t columns(const std::string &utf8)
