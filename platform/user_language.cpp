@@ -11,7 +11,7 @@ Language user_language()
     const LANGID ui = GetUserDefaultUILanguage();
     if (ui == MAKELANGID(LANG_CHINESE, SUBLANG_CHINESE_SIMPLIFIED) ||
         ui == MAKELANGID(LANG_CHINESE, SUBLANG_CHINESE_SINGAPORE))
-        return Language::chinese;
+        return Language::simplified_chinese;
 #endif
     return Language::english;
 }

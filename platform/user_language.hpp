@@ -1,7 +1,8 @@
 #pragma once
 
-// The languages that the program's own messages are written in.
-enum class Language { english, chinese };
+// The languages that the program's own messages are written in; count is
+// none, but how many there are, for the tables indexed by them.
+enum class Language { english, simplified_chinese, count };
 
 // The language of the user's Windows: Chinese for a user whose UI language
 // is Chinese (PRC) or Chinese (Singapore), English for every other, and for

@@ -106,7 +106,7 @@ TEST_F(EndToEnd, TellsThatAnArgumentWasNotRead)
     SCOPED_TRACE("a failed open");
     place(std::nullopt);
     expect_failure(run_command(env("POWERSCREEN_CMD") + quoted({other})),
-                   around({not_read(other), hint}, {both(shown_prefix() + reason(Reason::file_not_found)),
+                   around({not_read(other), hint}, {alike(shown_prefix() + reason(Reason::file_not_found)),
                                                     where_it_goes(shown_in_account("Desktop"))}));
     fs::remove_all(drive_c(input_) / "ps");
 }
@@ -117,7 +117,7 @@ std::string shown_lines(const std::vector<Said> &lines)
 {
     std::string shown;
     for (const Said &line : lines)
-        shown += chinese() ? line.chinese : line.english;
+        shown += line.shown();
     return shown;
 }
 
@@ -131,7 +131,7 @@ TEST_F(EndToEnd, TellsAtAConsoleThatAnArgumentWasNotRead)
         "00:00:15)",
         "powerscreen: 3 条有功功率读数，其中 1 条大于 190（标记为 1），最大值 200.000000，在第 4 行（2021-06-01 "
         "00:00:15）"};
-    const Said not_found = both(shown_prefix() + reason(Reason::file_not_found));
+    const Said not_found = alike(shown_prefix() + reason(Reason::file_not_found));
     const struct {
         const char *what;
         std::optional<std::string> bytes;

@@ -18,7 +18,7 @@ std::string shown_lines(const std::vector<Said> &lines)
 {
     std::string shown;
     for (const Said &line : lines)
-        shown += chinese() ? line.chinese : line.english;
+        shown += line.shown();
     return shown;
 }
 
@@ -43,8 +43,8 @@ TEST_F(EndToEnd, SaysAtAConsoleWhatItFoundAndThatItWaits)
 {
     const std::string out = (work_ / "out").string(), err = (work_ / "err").string();
     const std::string to_file = " >'" + out + "'", key = " " + one_key();
-    const Said not_found = both(shown_prefix() + reason(Reason::file_not_found));
-    const Said none = no_active_power("1", "电压 (1)", "电压（1 行）");
+    const Said not_found = alike(shown_prefix() + reason(Reason::file_not_found));
+    const Said none = no_active_power("1", {"电压 (1)", "电压（1 行）"});
     const Said where = where_it_goes(shown_in_account("Desktop"));
     const std::string other_rows = "h\r\nd t,230,V,A," + gbk_voltage + "\r\n";
     const struct {
@@ -78,7 +78,8 @@ TEST_F(EndToEnd, SaysAtAConsoleWhatItFoundAndThatItWaits)
         // does not, once the files hold what they should.
         const OnTerminal got = on_terminal("exec " + env("POWERSCREEN_CMD") + c.redirections, 25, [&](const auto &now) {
             return now == shown &&
-                   (c.shown.empty() || c.shown.back().english != press_enter.english || written(out) == c.out);
+                   (c.shown.empty() || c.shown.back().in(Language::english) != press_enter.in(Language::english) ||
+                    written(out) == c.out);
         });
         EXPECT_EQ(got.shown, shown);
         // Nor does a prompt come late, after what was awaited.
@@ -176,8 +177,7 @@ bool is_part_of(const std::string &wide, const std::string &line)
 std::vector<std::string> in_language(const std::vector<Said> &said)
 {
     std::vector<std::string> lines(said.size());
-    std::transform(said.begin(), said.end(), lines.begin(),
-                   [](const Said &line) { return chinese() ? line.chinese : line.english; });
+    std::transform(said.begin(), said.end(), lines.begin(), [](const Said &line) { return line.shown(); });
     return lines;
 }
 
@@ -220,7 +220,7 @@ TEST_F(EndToEnd, SaysEveryLineWithinTheWindowsWidth)
             place(c.bytes);
             if (!c.copy.empty())
                 place_in_account(c.copy);
-            const std::string prompt = chinese() ? press_enter.chinese : press_enter.english;
+            const std::string prompt = press_enter.shown();
             const OnTerminal got = on_terminal(
                 "exec " + env("POWERSCREEN_CMD") + out, 50,
                 [&](const std::string &now) { return now.ends_with(prompt); }, width);

@@ -54,8 +54,9 @@ const std::string gbk_rows = sample_export.substr(sample_export.find("\r\n") + 2
 TEST_F(EndToEnd, SaysWhichFormatAnExportIsInThatGivesNoReport)
 {
     const std::string utf16 = converted(sample_export, "GBK", "UTF-16LE");
-    const Said utf16_note = {"powerscreen: the export is Unicode text (UTF-16), not CSV: " + resave.english,
-                             "powerscreen: 导出文件是 Unicode 文本（UTF-16），不是 CSV 文件：" + resave.chinese};
+    const Said utf16_note = Said{"powerscreen: the export is Unicode text (UTF-16), not CSV: ",
+                                 "powerscreen: 导出文件是 Unicode 文本（UTF-16），不是 CSV 文件："} +
+                            resave;
     // An English Excel reads the GBK names as code page 1252, and saves
     // what it read as UTF-8, or as 1252, which turns each Chinese name into ?.
     const std::string as_cp1252 = converted(sample_export, "CP1252", "UTF-8");
@@ -71,29 +72,28 @@ TEST_F(EndToEnd, SaysWhichFormatAnExportIsInThatGivesNoReport)
         {"UTF-16 big-endian", "\xFE\xFF" + converted(sample_export, "GBK", "UTF-16BE"), utf16_note},
         {"UTF-16 without its byte order mark, an ASCII header",
          converted("time,value,unit,phase,quantity\r\n" + gbk_rows, "GBK", "UTF-16LE"), utf16_note},
-        {"GBK, tabbed",
-         replaced(sample_export, ",", "\t"),
-         {"powerscreen: the items are separated by tabs, not commas: " + resave.english,
-          "powerscreen: 各项之间用制表符分隔，而不是逗号：" + resave.chinese}},
-        {"GBK, semicolons, as an Excel saves CSV where its list separator is ;",
-         replaced(sample_export, ",", ";"),
-         {"powerscreen: the items are separated by semicolons, not commas: " + resave.english,
-          "powerscreen: 各项之间用分号分隔，而不是逗号：" + resave.chinese}},
-        {"every item in double quotes",
-         quoted(sample_export),
-         {"powerscreen: the items are in double quotes: 3 rows name active power in quotes; " + resave.english,
-          "powerscreen: 各项带有双引号：有 3 行的测量量是带双引号的“有功功率”。" + resave.chinese}},
+        {"GBK, tabbed", replaced(sample_export, ",", "\t"),
+         Said{"powerscreen: the items are separated by tabs, not commas: ",
+              "powerscreen: 各项之间用制表符分隔，而不是逗号："} +
+             resave},
+        {"GBK, semicolons, as an Excel saves CSV where its list separator is ;", replaced(sample_export, ",", ";"),
+         Said{"powerscreen: the items are separated by semicolons, not commas: ",
+              "powerscreen: 各项之间用分号分隔，而不是逗号："} +
+             resave},
+        {"every item in double quotes", quoted(sample_export),
+         Said{"powerscreen: the items are in double quotes: 3 rows name active power in quotes; ",
+              "powerscreen: 各项带有双引号：有 3 行的测量量是带双引号的“有功功率”。"} +
+             resave},
         {"quantities with a blank",
          "time,value,unit,phase,quantity\r\n" + row + "185.5,kW,A,Active Power\r\n" + row + "230.1,V,A,Voltage\r\n" +
              row + "190,kW,A,Active Power\r\n",
          {"powerscreen: line 2 has an item with a blank (as in \"Active Power\"), which ends its row there, so that "
           "rows have fewer than 5 items",
           "powerscreen: 第 2 行中有一项含有空格（如“Active Power”），该行在空格处被截断，因此有些行不足 5 项"}},
-        {"CSV UTF-8 of names read as code page 1252",
-         "\xEF\xBB\xBF" + as_cp1252,
-         {"powerscreen: the export was saved again as \"CSV UTF-8\", which is not the GBK of the meter software; " +
-              utf8_resave.english,
-          "powerscreen: 导出文件已另存为“CSV UTF-8(逗号分隔)”，其编码不是电表软件使用的 GBK。" + utf8_resave.chinese}},
+        {"CSV UTF-8 of names read as code page 1252", "\xEF\xBB\xBF" + as_cp1252,
+         Said{"powerscreen: the export was saved again as \"CSV UTF-8\", which is not the GBK of the meter software; ",
+              "powerscreen: 导出文件已另存为“CSV UTF-8(逗号分隔)”，其编码不是电表软件使用的 GBK。"} +
+             utf8_resave},
         {"names saved in code page 1252",
          lost,
          {"powerscreen: the names of the quantities are only ?: the export was saved in a code page without Chinese "
@@ -128,10 +128,12 @@ TEST_F(EndToEnd, TellsALastRowCutShort)
     const std::string row = "2021-06-01 00:00:45,";
     const std::string report_and_one = "185.500000\n200.000000\n190.000000\n201.500000\n0 \n1 \n0 \n1 \n";
     const std::string utf16 = "\xFF\xFE" + converted(sample_export + row + "20", "GBK", "UTF-16LE");
-    const Said utf16_note = {"powerscreen: the export is Unicode text (UTF-16), not CSV: " + resave.english,
-                             "powerscreen: 导出文件是 Unicode 文本（UTF-16），不是 CSV 文件：" + resave.chinese};
-    const Said workbook_note = {"powerscreen: the export is an Excel workbook, not CSV: " + resave.english,
-                                "powerscreen: 导出文件是 Excel 工作簿，不是 CSV 文件：" + resave.chinese};
+    const Said utf16_note = Said{"powerscreen: the export is Unicode text (UTF-16), not CSV: ",
+                                 "powerscreen: 导出文件是 Unicode 文本（UTF-16），不是 CSV 文件："} +
+                            resave;
+    const Said workbook_note = Said{"powerscreen: the export is an Excel workbook, not CSV: ",
+                                    "powerscreen: 导出文件是 Excel 工作簿，不是 CSV 文件："} +
+                               resave;
     const struct {
         const char *what;
         std::string bytes, out, err;
@@ -174,7 +176,7 @@ TEST_F(EndToEnd, TellsALastRowCutShort)
 TEST_F(EndToEnd, HintsAtCopiesDownloadsAndShortcuts)
 {
     const std::string folder = shown_in_account("Desktop");
-    const Said not_found = both(shown_prefix() + reason(Reason::file_not_found));
+    const Said not_found = alike(shown_prefix() + reason(Reason::file_not_found));
     const auto copy = [&](const std::string &name) -> Said {
         const std::string path = shown_in_account("Desktop/" + name);
         return {"hint: found " + path + ", a second download or a copy: rename it to s1.csv",
@@ -186,8 +188,9 @@ TEST_F(EndToEnd, HintsAtCopiesDownloadsAndShortcuts)
     };
     const auto unicode = [&](const std::string &name) -> Said {
         const std::string path = shown_in_account("Desktop/" + name);
-        return {"hint: found " + path + ", Unicode text (UTF-16): " + resave.english + ", under the name s1.csv",
-                "提示：找到了 " + path + "，它是 Unicode 文本（UTF-16）：" + resave.chinese + "，文件名为 s1.csv"};
+        return Said{"hint: found " + path + ", Unicode text (UTF-16): ",
+                    "提示：找到了 " + path + "，它是 Unicode 文本（UTF-16）："} +
+               resave + Said{", under the name s1.csv", "，文件名为 s1.csv"};
     };
     const std::string shortcut = shown_in_account("Desktop/s1.csv.lnk");
     const std::string utf16 = "\xFF\xFE" + converted(sample_export, "GBK", "UTF-16LE");
@@ -232,7 +235,7 @@ TEST_F(EndToEnd, HintsAtTheExportInTheUsersOwnDownloads)
     const std::string folder = shown_in_account("Desktop");
     const std::string shown =
         "C:\\users\\" + own.parent_path().parent_path().filename().string() + "\\Downloads\\s1.csv";
-    expect_failure(run(), said({both(shown_prefix() + reason(Reason::file_not_found)),
+    expect_failure(run(), said({alike(shown_prefix() + reason(Reason::file_not_found)),
                                 {"hint: found " + shown + ": move it to " + folder,
                                  "提示：找到了 " + shown + "，请把它移动到 " + folder}}));
 }
@@ -248,7 +251,7 @@ TEST_F(EndToEnd, TellsADesktopThatIsAFile)
     // Linux fails the path at the file; Windows as it fails a missing folder.
     const std::string why = !under_wine() ? "Not a directory" : reason(Reason::path_not_found);
     const std::string account = shown_in_account(""), profile = account.substr(0, account.size() - 1);
-    expect_failure(run(), said({both(shown_prefix() + why),
+    expect_failure(run(), said({alike(shown_prefix() + why),
                                 {"hint: " + folder +
                                      " is a file, not a folder: rename or delete that file, and make a folder named "
                                      "Desktop in " +
@@ -263,7 +266,7 @@ TEST_F(EndToEnd, TellsALinkToItselfWithoutTheHintsOfAMissingName)
         GTEST_SKIP() << "a link to itself at the path is a case of the Linux build";
     place(std::nullopt);
     fs::create_symlink(input_.filename(), input_);
-    expect_failure(run(), said({both(shown_prefix() + "Too many levels of symbolic links")}));
+    expect_failure(run(), said({alike(shown_prefix() + "Too many levels of symbolic links")}));
     fs::remove(input_);
 }
 
@@ -276,7 +279,7 @@ TEST_F(EndToEnd, HintsToMakeTheDesktopInTheUsersOwnProfile)
     place_in_account("OneDrive/Desktop/s1.csv");
     const std::string folder = shown_in_account("Desktop"), account = shown_in_account("");
     const std::string onedrive = shown_in_account("OneDrive/Desktop/s1.csv");
-    expect_failure(run(), said({both(shown_prefix() + reason(Reason::path_not_found)),
+    expect_failure(run(), said({alike(shown_prefix() + reason(Reason::path_not_found)),
                                 {"hint: the folder " + folder + " does not exist: make a folder named Desktop in " +
                                      account.substr(0, account.size() - 1),
                                  "提示：文件夹 " + folder + " 不存在，请在 " + account.substr(0, account.size() - 1) +

@@ -12,8 +12,9 @@ namespace {
 using namespace end_to_end;
 
 const Said no_rows = {"powerscreen: the export holds no rows", "powerscreen: 导出文件中没有数据行"};
-const Said workbook = {"powerscreen: the export is an Excel workbook, not CSV: " + resave.english,
-                       "powerscreen: 导出文件是 Excel 工作簿，不是 CSV 文件：" + resave.chinese};
+const Said workbook = Said{"powerscreen: the export is an Excel workbook, not CSV: ",
+                           "powerscreen: 导出文件是 Excel 工作簿，不是 CSV 文件："} +
+                      resave;
 const Said utf8_note = utf8_rows_note("3");
 
 TEST_F(EndToEnd, SaysWhyAReportIsEmpty)
@@ -31,10 +32,10 @@ TEST_F(EndToEnd, SaysWhyAReportIsEmpty)
          "h\r\n" + row + "230,V,A," + V + "\r\n" + row + "5,A,A," + I + "\r\n" + row + "9,kW,A," + total + "\r\n" +
              row + "231,V,A," + V + "\r\n" + row + "6,A,A," + I + "\r\n",
          "",
-         said({no_active_power("5", "电压 (2), 电流 (2), 总有功功率 (1)",
-                               "电压（2 行）、电流（2 行）、总有功功率（1 行）")})},
+         said({no_active_power(
+             "5", {"电压 (2), 电流 (2), 总有功功率 (1)", "电压（2 行）、电流（2 行）、总有功功率（1 行）"})})},
         {"rows without a fifth item", "h\r\n" + row + "230,V,A\r\n" + row + "231,V,A\r\n" + row + "9,kW,A,P\r\n", "",
-         said({no_active_power("3", "(empty) (2), P (1)", "（空）（2 行）、P（1 行）")})},
+         said({no_active_power("3", {"(empty) (2), P (1)", "（空）（2 行）、P（1 行）"})})},
         {"an .xlsx workbook",
          std::string("PK\x03\x04\x14\x00\x06\x00\x08\x00\x00\x00!\x00 b\xEE\x9dh", 19) + "\n" + row, "",
          said({workbook})},
@@ -55,7 +56,7 @@ TEST_F(EndToEnd, SaysWhyAReportIsEmpty)
 TEST_F(EndToEnd, HintsWhereTheExportIsAfterAFailedOpen)
 {
     const std::string folder = shown_in_account("Desktop");
-    const Said not_found = both(shown_prefix() + reason(Reason::file_not_found));
+    const Said not_found = alike(shown_prefix() + reason(Reason::file_not_found));
     const auto renamed = [&](const std::string &name) -> Said {
         const std::string path = shown_in_account("Desktop/" + name);
         return {"hint: found " + path +
@@ -65,8 +66,8 @@ TEST_F(EndToEnd, HintsWhereTheExportIsAfterAFailedOpen)
     };
     const auto resaved = [&](const std::string &name) -> Said {
         const std::string path = shown_in_account("Desktop/" + name);
-        return {"hint: found the Excel workbook " + path + ": " + resave.english + ", under the name s1.csv",
-                "提示：找到了 Excel 工作簿 " + path + "，" + resave.chinese + "，文件名为 s1.csv"};
+        return Said{"hint: found the Excel workbook " + path + ": ", "提示：找到了 Excel 工作簿 " + path + "，"} +
+               resave + Said{", under the name s1.csv", "，文件名为 s1.csv"};
     };
     const auto in_onedrive = [&](const std::string &name) -> Said {
         const std::string path = shown_in_account(name);
@@ -119,7 +120,7 @@ TEST_F(EndToEnd, HintsThatOnlyAnAdministratorMakesAMissingFolder)
     fs::remove_all(input_.parent_path());
     place_in_account("OneDrive/Desktop/s1.csv");
     const std::string folder = shown_in_account("Desktop"), onedrive = shown_in_account("OneDrive/Desktop/s1.csv");
-    expect_failure(run(), said({both(shown_prefix() + reason(Reason::path_not_found)),
+    expect_failure(run(), said({alike(shown_prefix() + reason(Reason::path_not_found)),
                                 {"hint: the folder " + folder +
                                      " does not exist, and only an administrator can make it: README.txt says how",
                                  "提示：文件夹 " + folder + " 不存在，只有管理员才能新建它，方法见 README.zh-CN.txt"},
@@ -136,7 +137,7 @@ TEST_F(EndToEnd, HintsAtTheExportOnTheUsersOwnDesktop)
     std::ofstream(own, std::ios::binary) << sample_export;
     const std::string folder = shown_in_account("Desktop");
     const std::string shown = "C:\\users\\" + own.parent_path().parent_path().filename().string() + "\\Desktop\\s1.csv";
-    expect_failure(run(), said({both(shown_prefix() + reason(Reason::file_not_found)),
+    expect_failure(run(), said({alike(shown_prefix() + reason(Reason::file_not_found)),
                                 {"hint: found " + shown + " on your own Desktop: move it to " + folder,
                                  "提示：在当前用户的桌面上找到了 " + shown + "，请把它移动到 " + folder}}));
 }
@@ -157,7 +158,7 @@ TEST_F(EndToEnd, TellsAnExportHeldOpenByAnotherProgram)
         std::string out, err;
         int status;
     } cases[] = {
-        {"none", "", said({both(shown_prefix() + reason(Reason::sharing_violation)), held}), 1},
+        {"none", "", said({alike(shown_prefix() + reason(Reason::sharing_violation)), held}), 1},
         {"read-write", sample_report, "", 0},
     };
     for (const auto &c : cases) {
@@ -193,8 +194,8 @@ TEST_F(EndToEnd, WritesItsMessagesToAConsoleAsText)
                       .c_str()),
               0);
     const std::string shown = shown_text(read(log));
-    const Said note = no_active_power("1", "电压 (1)", "电压（1 行）");
-    EXPECT_NE(shown.find(chinese() ? note.chinese : note.english), std::string::npos) << shown;
+    const Said note = no_active_power("1", {"电压 (1)", "电压（1 行）"});
+    EXPECT_NE(shown.find(note.shown()), std::string::npos) << shown;
 }
 
 TEST_F(EndToEnd, TellsADirectoryAtThePath)
@@ -203,7 +204,7 @@ TEST_F(EndToEnd, TellsADirectoryAtThePath)
     // Linux opens a directory and fails to read it; Windows does not open it.
     const std::string path = shown_in_account("Desktop/s1.csv");
     expect_failure(run(),
-                   said({both(shown_prefix() + reason(Reason::is_a_directory)),
+                   said({alike(shown_prefix() + reason(Reason::is_a_directory)),
                          {"hint: " + path +
                               " is a folder, not the export: rename or remove the folder, and put the export "
                               "there under that name",

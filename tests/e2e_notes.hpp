@@ -15,7 +15,8 @@ inline const Said resave = {
     "请在 Excel 中打开它，另存为“CSV(逗号分隔)”"};
 
 // The same on an export saved again as "CSV UTF-8".
-inline const Said utf8_resave = {resave.english, "请从电表软件重新导出，或在中文版 Excel 中另存为“CSV(逗号分隔)”"};
+inline const Said utf8_resave = {resave.in(Language::english),
+                                 "请从电表软件重新导出，或在中文版 Excel 中另存为“CSV(逗号分隔)”"};
 
 // The note on a last row that may have lost its reading.
 inline const Said last_row_cut = {"powerscreen: the last row is not complete (the file may have been copied before it "
@@ -28,11 +29,11 @@ inline const Said empty_file = {"powerscreen: the export is empty: the file has 
 // The note on rows that name active power in UTF-8.
 inline Said utf8_rows_note(const std::string &rows)
 {
-    return {"powerscreen: the export was saved again as \"CSV UTF-8\": its " + rows +
-                " active-power rows are in UTF-8, not in the GBK of the meter software, and are not read; " +
-                utf8_resave.english,
-            "powerscreen: 导出文件已另存为“CSV UTF-8(逗号分隔)”：其中 " + rows +
-                " 行的“有功功率”是 UTF-8 编码，而不是电表软件使用的 GBK 编码，无法读取。" + utf8_resave.chinese};
+    return Said{"powerscreen: the export was saved again as \"CSV UTF-8\": its " + rows +
+                    " active-power rows are in UTF-8, not in the GBK of the meter software, and are not read; ",
+                "powerscreen: 导出文件已另存为“CSV UTF-8(逗号分隔)”：其中 " + rows +
+                    " 行的“有功功率”是 UTF-8 编码，而不是电表软件使用的 GBK 编码，无法读取。"} +
+           utf8_resave;
 }
 
 // The hint when nothing near the path is found: where the export goes.
@@ -43,11 +44,12 @@ inline Said where_it_goes(const std::string &folder)
 }
 
 // The note on an empty report from rows that name no active power.
-inline Said no_active_power(const std::string &rows, const std::string &english_names, const std::string &chinese_names)
+inline Said no_active_power(const std::string &rows, const Said &names)
 {
-    return {"powerscreen: none of the " + rows +
-                " rows is active power (written in Chinese as 有功功率); the most common quantities: " + english_names,
-            "powerscreen: " + rows + " 行中没有任何一行的测量量是“有功功率”；行数最多的测量量：" + chinese_names};
+    return Said{"powerscreen: none of the " + rows +
+                    " rows is active power (written in Chinese as 有功功率); the most common quantities: ",
+                "powerscreen: " + rows + " 行中没有任何一行的测量量是“有功功率”；行数最多的测量量："} +
+           names;
 }
 
 } // namespace end_to_end

@@ -37,7 +37,7 @@ TEST_F(EndToEnd, WaitsForAKeyAfterItsLastWord)
     } cases[] = {
         {"a report", sample_export, sample_report, "", 0},
         {"a missing file", std::nullopt, "",
-         said({both(shown_prefix() + reason(Reason::file_not_found)), where_it_goes(shown_in_account("Desktop"))}), 1},
+         said({alike(shown_prefix() + reason(Reason::file_not_found)), where_it_goes(shown_in_account("Desktop"))}), 1},
         {"an export saved as UTF-8", utf8_export, "", said({utf8_note}), 0},
     };
     for (const auto &c : cases) {
@@ -256,7 +256,7 @@ TEST_F(EndToEnd, TellsAReadErrorMidFile)
             run_command(wrapped("ASAN_OPTIONS=detect_leaks=0 strace -f -o /dev/null -P '" + input_.string() +
                                 "' -e trace=read -e inject=read:error=" + c.error + ":when=3+"));
         EXPECT_EQ(got.out, "");
-        EXPECT_EQ(got.err, said({both(shown_prefix() + reason(c.reason))}));
+        EXPECT_EQ(got.err, said({alike(shown_prefix() + reason(c.reason))}));
         EXPECT_EQ(got.status, 1);
     }
 }

@@ -76,9 +76,9 @@ const struct {
     const char *name;
     std::vector<Language> languages;
 } readmes[] = {
-    {"README.md", {Language::english, Language::chinese}},
+    {"README.md", {Language::english, Language::simplified_chinese}},
     {"README.txt.in", {Language::english}},
-    {"README.zh-CN.txt.in", {Language::chinese}},
+    {"README.zh-CN.txt.in", {Language::simplified_chinese}},
 };
 
 TEST(Readme, QuotesEveryMessageAsTheTableHasIt)

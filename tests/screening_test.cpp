@@ -242,7 +242,7 @@ TEST(Screening, SaysWhyAReportIsEmpty)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(screen_and_note(c.rows, c.start, Language::english).note, c.english);
-        EXPECT_EQ(screen_and_note(c.rows, c.start, Language::chinese).note, c.chinese);
+        EXPECT_EQ(screen_and_note(c.rows, c.start, Language::simplified_chinese).note, c.chinese);
     }
 }
 
