@@ -48,8 +48,11 @@ inline constexpr std::array<std::string_view, 2> workbook_names = {joined<input_
 
 // What a second download of input_name puts between its stem and its
 // extension, " (2)" or "(2)", and a copy that Explorer makes of it in a
-// Chinese or an English Windows: one of these marks, a count after it or not.
-inline constexpr std::array<std::string_view, 2> copy_marks = {" - \xE5\x89\xAF\xE6\x9C\xAC", " - Copy"}; // 副本
+// Simplified Chinese, a Traditional Chinese or an English Windows: one of
+// these marks, a count after it or not.
+inline constexpr std::array<std::string_view, 3> copy_marks = {" - \xE5\x89\xAF\xE6\x9C\xAC", // 副本
+                                                               " - \xE8\xA4\x87\xE8\xA3\xBD", // 複製
+                                                               " - Copy"};
 
 // What Explorer adds to a name for a shortcut to that file.
 inline constexpr std::string_view shortcut_extension = ".lnk";
@@ -89,6 +92,10 @@ inline constexpr char active_power_name[] = "\xD3\xD0\xB9\xA6\xB9\xA6\xC2\xCA";
 // "有功功率" in UTF-8, as an export saved again as "CSV UTF-8" names it:
 // counted only to say why a report is empty, never selected.
 inline constexpr char utf8_active_power_name[] = "\xE6\x9C\x89\xE5\x8A\x9F\xE5\x8A\x9F\xE7\x8E\x87";
+
+// "有功功率" in Big5, as an export saved again as CSV on a Traditional
+// Chinese Windows names it: counted, as the UTF-8 name is, never selected.
+inline constexpr char big5_active_power_name[] = "\xA6\xB3\xA5\x5C\xA5\x5C\xB2\x76";
 
 // Readings strictly above this many kW are flagged.
 inline constexpr double threshold = 190.0;

@@ -251,6 +251,7 @@ std::string most_common_names(Language language)
 // What the rows' quantities show of the export's format, in one pass.
 struct RowCounts {
     std::size_t utf8 = 0; // active power in UTF-8
+    std::size_t big5 = 0; // active power in Big5
     std::size_t lost = 0; // names made only of lost_character
     std::size_t quoted = 0; // active power in quotes
     std::size_t empty = 0; // no fifth item
@@ -267,6 +268,7 @@ RowCounts count_rows()
             const bool quoted = quantity.size() == name.size() + 2 && quantity.front() == item_quote &&
                                 quantity.back() == item_quote && quantity.substr(1, name.size()) == name;
             counts.utf8 += has_name(row.quantity, utf8_active_power_name) ? 1U : 0U;
+            counts.big5 += has_name(row.quantity, big5_active_power_name) ? 1U : 0U;
             counts.lost += lost ? 1U : 0U;
             counts.quoted += quoted ? 1U : 0U;
             counts.empty += quantity.empty() ? 1U : 0U;
@@ -337,9 +339,9 @@ NoteArgs resave_args(const ExportFacts &facts) { return {facts.resave()}; }
 // off too. An empty file, a workbook and UTF-16 text first: the rows of
 // the last two are none of the export's, so nothing that they show tells
 // more; then no rows at all. Then the names in other bytes: active power
-// in UTF-8, its rows there to be had back; names of ?, which only a new
-// export gives back, whatever the file was saved as after; the mark of
-// UTF-8, with neither. Then the separators, which leave every row without
+// in UTF-8, its rows there to be had back; in Big5, which only a new export
+// gives back, as it does names of ?, whatever the file was saved as after;
+// the mark of UTF-8, with none of these. Then the separators, which leave every row without
 // a fifth item, before the quotes around a whole name and a blank in an
 // item, which shortens only some rows. Last, the names that the rows have.
 constexpr NoteRow notes[] = {
@@ -350,6 +352,10 @@ constexpr NoteRow notes[] = {
     {Message::utf8_export, [](const ExportFacts &f) { return f.rows.utf8 != 0; },
      [](const ExportFacts &f) -> NoteArgs {
          return {std::to_string(f.rows.utf8), shown_name(active_power_name), f.utf8_resave()};
+     }},
+    {Message::big5_export, [](const ExportFacts &f) { return f.rows.big5 != 0; },
+     [](const ExportFacts &f) -> NoteArgs {
+         return {std::to_string(f.rows.big5), shown_name(active_power_name)};
      }},
     {Message::lost_names, [](const ExportFacts &f) { return f.rows.lost != 0; }, no_args},
     {Message::utf8_marked_export, [](const ExportFacts &f) { return f.start.starts_with(utf8_mark); },

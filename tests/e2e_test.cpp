@@ -79,8 +79,8 @@ TEST_F(EndToEnd, ReportsEachExport)
          "26.000000\n5.000000\ninf\n-inf\nnan\n-nan\ninf\n-inf\n0.000000\n12.500000\n0.000000\n"
          "0 \n0 \n1 \n0 \n0 \n0 \n1 \n0 \n0 \n0 \n0 \n",
          // The two nan are no numbers, and said so.
-         said(
-             {{"powerscreen: 2 readings are not numbers and count as 0", "powerscreen: 2 条读数不是数字，按 0 处理"}})},
+         said({{"powerscreen: 2 readings are not numbers and count as 0", "powerscreen: 2 条读数不是数字，按 0 处理",
+                "powerscreen: 2 筆讀數不是數字，視為 0"}})},
         {"halfway readings round as strtod rounds them",
          "h\r\nd t,9007199254740993" + std::string(300, '0') + "1e-301,u,v," + P + " d t,+9007199254740993" +
              std::string(300, '0') + "1e-301,u,v," + P + " d t,+9007199254740993,u,v," + P,

@@ -9,6 +9,8 @@
 //                           whose lines end in CR LF
 //   POWERSCREEN_LANGUAGE    under Wine, the language of the user whom it
 //                           plays, as tests/languages.txt names it
+//   POWERSCREEN_WINE_LANGUAGE  under Wine, the language of Windows' own
+//                           texts (the reasons of failed calls) for that user
 //   POWERSCREEN_CODE_PAGE   under Wine, that user's ANSI code page, in
 //                           which the program writes its messages to a file
 //   POWERSCREEN_HOLDER      hold_export.exe, which holds a file open under Wine
@@ -56,13 +58,14 @@ inline bool under_wine() { return !env("POWERSCREEN_UNDER_WINE").empty(); }
 inline constexpr std::size_t languages = static_cast<std::size_t>(Language::count);
 
 // Each language as tests/languages.txt names it, at its place in Language.
-inline constexpr std::array<std::string_view, languages> language_names = {"english", "simplified_chinese"};
+inline constexpr std::array<std::string_view, languages> language_names = {"english", "simplified_chinese",
+                                                                           "traditional_chinese"};
 
 // The language of the user whom the program under test serves: the one
 // that Wine plays, and English on Linux.
-inline Language language()
+inline Language language_named(const char *variable)
 {
-    const std::string name = env("POWERSCREEN_LANGUAGE");
+    const std::string name = env(variable);
     for (std::size_t i = 0; i < languages; ++i)
         if (under_wine() && language_names[i] == name)
             return static_cast<Language>(i);
@@ -70,6 +73,11 @@ inline Language language()
         throw std::runtime_error("no language named " + name);
     return Language::english;
 }
+inline Language language() { return language_named("POWERSCREEN_LANGUAGE"); }
+
+// The language of Windows' own texts under Wine, which has none of some
+// regions: English for Hong Kong.
+inline Language wine_language() { return language_named("POWERSCREEN_WINE_LANGUAGE"); }
 
 // A line of the program's own in each of its languages, UTF-8, at the place
 // of the language in Language; a text for every one of them.
@@ -104,20 +112,27 @@ inline Said alike(const std::string &text)
     return said;
 }
 
-// UTF-8 text in a code page of Chinese, as glibc's iconv converts it.
+// UTF-8 text in a code page of Chinese, each character as glibc's iconv
+// converts it, and '?' for one that the code page lacks, as Windows writes
+// it (a Simplified Chinese name of the export's in Big5).
 inline std::string to_code_page(const std::string &utf8, const std::string &code_page)
 {
     const iconv_t to = iconv_open(("CP" + code_page).c_str(), "UTF-8");
     if (reinterpret_cast<std::intptr_t>(to) == -1)
         throw std::runtime_error("no iconv from UTF-8 to code page " + code_page);
-    std::string in = utf8, out(2 * utf8.size(), '\0');
-    char *from = in.data(), *to_bytes = out.data();
-    std::size_t in_left = in.size(), out_left = out.size();
-    const std::size_t converted = iconv(to, &from, &in_left, &to_bytes, &out_left);
+    std::string out;
+    for (std::size_t i = 0; i < utf8.size();) {
+        std::size_t size = 1;
+        while (i + size < utf8.size() && (static_cast<unsigned char>(utf8[i + size]) & 0xC0) == 0x80)
+            ++size;
+        std::string in = utf8.substr(i, size), bytes(8, '\0');
+        char *from = in.data(), *to_bytes = bytes.data();
+        std::size_t in_left = in.size(), out_left = bytes.size();
+        const bool converted = iconv(to, &from, &in_left, &to_bytes, &out_left) != static_cast<std::size_t>(-1);
+        out += converted ? bytes.substr(0, bytes.size() - out_left) : "?";
+        i += size;
+    }
     iconv_close(to);
-    if (converted == static_cast<std::size_t>(-1))
-        throw std::runtime_error("not text of code page " + code_page + ": " + utf8);
-    out.resize(out.size() - out_left);
     return out;
 }
 
@@ -172,13 +187,13 @@ inline std::string reason(Reason why)
         std::array<std::string_view, languages> wine;
     };
     static constexpr Texts texts[] = {
-        {"No such file or directory", {"File not found.", "找不到文件。"}},
-        {"No such file or directory", {"Path not found.", "找不到路径。"}},
-        {"Is a directory", {"Access denied.", "访问被拒绝。"}},
-        {"Input/output error", {"Not ready.", "未就绪。"}},
-        {"No space left on device", {"Disk full.", "磁盘满。"}},
-        {"", {"Pipe not connected.", "管道未连接。"}},
-        {"", {"Sharing violation.", "共享冲突。"}},
+        {"No such file or directory", {"File not found.", "找不到文件。", "找不到檔案。"}},
+        {"No such file or directory", {"Path not found.", "找不到路径。", "找不到路徑。"}},
+        {"Is a directory", {"Access denied.", "访问被拒绝。", "存取被拒。"}},
+        {"Input/output error", {"Not ready.", "未就绪。", "未就緒。"}},
+        {"No space left on device", {"Disk full.", "磁盘满。", "磁碟已滿。"}},
+        {"", {"Pipe not connected.", "管道未连接。", "管線未連接。"}},
+        {"", {"Sharing violation.", "共享冲突。", "共享違規。"}},
     };
     static_assert(std::all_of(std::begin(texts), std::end(texts),
                               [](const Texts &t) {
@@ -187,13 +202,14 @@ inline std::string reason(Reason why)
                               }),
                   "Wine's text in every language");
     const Texts &text = texts[static_cast<std::size_t>(why)];
-    return std::string(!under_wine() ? text.linux_text : text.wine[static_cast<std::size_t>(language())]);
+    return std::string(!under_wine() ? text.linux_text : text.wine[static_cast<std::size_t>(wine_language())]);
 }
 
 // The line of a failed write to stdout.
 inline Said write_failed(Reason why)
 {
-    return Said{"powerscreen: write error: ", "powerscreen: 无法输出报告："} + alike(reason(why));
+    return Said{"powerscreen: write error: ", "powerscreen: 无法输出报告：", "powerscreen: 無法輸出報告："} +
+           alike(reason(why));
 }
 
 inline const std::string P = gbk_active_power;
@@ -350,7 +366,7 @@ protected:
     static void expect_out_of_memory(const Result &got)
     {
         EXPECT_EQ(got.out.size(), 0U) << "a part of the report was printed";
-        EXPECT_EQ(got.err, said({{"powerscreen: out of memory", "powerscreen: 内存不足"}}));
+        EXPECT_EQ(got.err, said({{"powerscreen: out of memory", "powerscreen: 内存不足", "powerscreen: 記憶體不足"}}));
         EXPECT_EQ(got.status, 1);
     }
 

@@ -27,7 +27,7 @@ need_packages run_all "${packages[@]}"
 # The users whom Wine plays (tests/languages.txt): their suites, and the
 # glibc locales that Wine takes their language from, made where missing.
 e2e_suites=()
-while read -r suite _ _ _ locale; do
+while read -r suite _ _ _ _ locale; do
     case $suite in '#'* | '') continue ;; -) suite= ;; esac
     e2e_suites+=("e2e_wine$suite" "e2e_wine_zemlor$suite")
     [ $linux_only = 1 ] || [ "$locale" = - ] || need_locale run_all "${locale%%.*}" "${locale#*.}"

@@ -150,6 +150,13 @@ TEST(Screening, SaysWhyAReportIsEmpty)
     const std::array<std::string, 2> utf8_mark = {
         "the export was saved again as \"CSV UTF-8\", which is not the GBK of the meter software; " + new_export,
         "导出文件已另存为“CSV UTF-8(逗号分隔)”，其编码不是电表软件使用的 GBK。" + new_export_chinese};
+    const std::string B = "\xA6\xB3\xA5\x5C\xA5\x5C\xB2\x76"; // 有功功率 in Big5
+    const std::array<std::string, 2> big5 = {
+        "the export was saved again in Big5, as \"CSV (Comma delimited)\" of a Traditional Chinese Windows: its 2 "
+        "active-power rows are in Big5, not in the GBK of the meter software, and are not read; take a new export from "
+        "the meter software",
+        "导出文件已在繁体中文版 Windows 上另存为 Big5 编码：其中 2 行的“有功功率”是 Big5 编码，而不是电表软件使用的 "
+        "GBK 编码，无法读取。请从电表软件重新导出"};
     const std::string quoted = "\"" + P + "\"";
     const auto two_volts = none("2", "电压 (2)", "电压（2 行）"), one_volt = none("1", "电压 (1)", "电压（1 行）"),
                volts_and_empty = none("2", "电压 (1), (empty) (1)", "电压（1 行）、（空）（1 行）"),
@@ -197,6 +204,9 @@ TEST(Screening, SaysWhyAReportIsEmpty)
          {{1, V}, {1, V}},
          two_volts[0],
          two_volts[1]},
+        {"Big5 rows", "h", {{200, B}, {230, V}, {201, B}}, big5[0], big5[1]},
+        {"UTF-8 rows before Big5 rows", "h", {{200, B}, {185.5, U}, {200, U}}, utf8_note(2), utf8_chinese(2)},
+        {"Big5 rows before names of ?", "h", {{1, "??"}, {200, B}, {201, B}}, big5[0], big5[1]},
         {"names of ? before the mark of UTF-8", "\xEF\xBB\xBFh", {{1, "??"}, {1, "P"}}, lost[0], lost[1]},
         {"names of ? among others", "h", {{1, V}, {1, "????"}, {1, "P"}}, lost[0], lost[1]},
         {"the mark of UTF-8 before tabs", "\xEF\xBB\xBFh\td\tt,1", {{1, ""}}, utf8_mark[0], utf8_mark[1]},
