@@ -229,7 +229,7 @@ TEST_F(EndToEnd, SaysEveryLineWithinTheWindowsWidth)
             place(c.bytes);
             if (!c.copy.empty())
                 place_in_account(c.copy);
-            const std::string prompt = press_enter.shown();
+            const std::string &prompt = press_enter.shown();
             const OnTerminal got = on_terminal(
                 "exec " + env("POWERSCREEN_CMD") + out, 50,
                 [&](const std::string &now) { return now.ends_with(prompt); }, width);

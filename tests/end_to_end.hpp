@@ -60,6 +60,9 @@ inline constexpr std::size_t languages = static_cast<std::size_t>(Language::coun
 // Each language as tests/languages.txt names it, at its place in Language.
 inline constexpr std::array<std::string_view, languages> language_names = {"english", "simplified_chinese",
                                                                            "traditional_chinese"};
+static_assert(std::none_of(language_names.begin(), language_names.end(),
+                           [](std::string_view name) { return name.empty(); }),
+              "a name for every language");
 
 // The language of the user whom the program under test serves: the one
 // that Wine plays, and English on Linux.

@@ -149,6 +149,7 @@ private:
             for (std::size_t i = 0; i < sample_count; ++i)
                 index.emplace(&sample_rows[i], i);
         std::vector<std::size_t> indexes;
+        indexes.reserve(rows.size());
         for (const SampleRow *row : rows)
             indexes.push_back(index.count(row) != 0 ? index.at(row) : sample_count);
         return indexes;
