@@ -19,9 +19,7 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_CROSSCOMPILING_EMULATOR env WINEDEBUG=-all "WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix"
     sh "${CMAKE_CURRENT_LIST_DIR}/../tests/wine_retry.sh" wine)
 
-# x87 excess precision would change conversions and the comparison with the
-# threshold; SSE2 doubles round as on x86-64.
-set(CMAKE_CXX_FLAGS_INIT "-msse2 -mfpmath=sse")
+# The SSE2 arithmetic comes from the hidden preset sse2 (CMakePresets.json).
 # No DLLs beyond Windows' own, and 4 GiB of address space on 64-bit Windows
 # instead of 2 GiB, which a year of 1-second readings needs.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -Wl,--large-address-aware")

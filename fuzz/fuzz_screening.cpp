@@ -103,7 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     char *report_bytes = nullptr;
     std::size_t report_size = 0;
     std::FILE *out = open_memstream(&report_bytes, &report_size);
-    const Run run = run_report(out, load, Language::chinese);
+    const Run run = run_report(out, load, Language::simplified_chinese);
     check(!run.write_error, "the report is written");
     std::fclose(out);
     const std::string text(report_bytes, report_size);

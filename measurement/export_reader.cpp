@@ -23,8 +23,9 @@
 // reader holds over the bytes short of a block that it has not indexed and,
 // from the start of its block, the item that a list is in the middle of if
 // the row keeps it: a reading whole, whose exact conversion needs all its
-// digits, and a quantity until 29 of its bytes are walked. Besides a
-// reading that is at most two blocks less a byte: 127 bytes, 63 in the exe.
+// digits, and a quantity until the bytes that its row keeps are walked
+// (quantity_size less the zero). Besides a reading that is at most two
+// blocks less a byte: 127 bytes, 63 in the exe.
 //
 // Words of this file:
 // - offset: a byte's place in the buffer, from its first byte, in both

@@ -48,7 +48,7 @@ bool is_alnum(char c) { return is_lower(c) || (c >= 'A' && c <= 'Z') || (c >= '0
 
 // Whether the words from a blank to the end of the clause still belong to
 // a path: another folder follows, or a file name of words that are not the
-// sentence's, such as "s1 - Copy.csv".
+// sentence's, such as a copy's name that Explorer gives with " - Copy".
 bool path_goes_on(std::string_view rest)
 {
     rest = rest.substr(0, rest.find(wide_open));

@@ -16,12 +16,6 @@
 
 namespace {
 
-// A Windows path below folder, as the host names it.
-std::string below(std::string_view folder, std::string_view name)
-{
-    return host_path(std::string(folder) + "\\" + std::string(name));
-}
-
 bool same_folder(std::string_view a, std::string_view b)
 {
     const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
@@ -44,23 +38,6 @@ bool is_utf16(std::string_view start)
         odd = odd && start[i + 1] == '\0';
     }
     return even != odd;
-}
-
-// The exports in the OneDrive Desktops of the account.
-std::vector<std::string> onedrive_exports()
-{
-    std::vector<std::string> found;
-    for (const std::string &onedrive : names_starting_with(host_path(account_folder), onedrive_folder)) {
-        if (onedrive != onedrive_folder && !onedrive.starts_with(work_onedrive_prefix))
-            continue;
-        for (const std::string_view desktop : onedrive_desktops) {
-            const std::string path =
-                below(account_folder, onedrive + "\\" + std::string(desktop) + "\\" + std::string(input_name));
-            if (is_file(path))
-                found.push_back(path);
-        }
-    }
-    return found;
 }
 
 // The advice on a file in another format: where_gbk where Excel saves CSV in
@@ -111,64 +88,123 @@ bool is_copy_name(std::string_view name)
     return is_count(mark);
 }
 
-// A file to be renamed to input_name; one in UTF-16 needs a Save As instead.
-void hint_rename(Hints &hints, const std::string &path, Message message)
+// The folders where the search looks, as Windows paths: input_folder, the
+// Desktops in the account's OneDrive folders, other folders of the
+// account, and the Desktop and Downloads of the user who runs the program
+// where they are others than the account's.
+std::vector<std::string> in_input_folder(const OwnFolders &) { return {std::string(input_folder)}; }
+
+std::vector<std::string> in_onedrive(const OwnFolders &)
 {
-    if (is_utf16(first_bytes(path, utf16_probe)))
+    std::vector<std::string> folders;
+    for (const std::string &onedrive : names_starting_with(host_path(account_folder), onedrive_folder))
+        if (onedrive == onedrive_folder || onedrive.starts_with(work_onedrive_prefix))
+            for (const std::string_view desktop : onedrive_desktops)
+                folders.push_back(std::string(account_folder) + "\\" + onedrive + "\\" + std::string(desktop));
+    return folders;
+}
+
+std::vector<std::string> in_account(const OwnFolders &)
+{
+    std::vector<std::string> folders;
+    for (const std::string_view other : {downloads_folder, chinese_desktop})
+        folders.push_back(std::string(account_folder) + "\\" + std::string(other));
+    return folders;
+}
+
+std::vector<std::string> unless_the_accounts(const std::string &own, std::string_view accounts)
+{
+    if (own.empty() || same_folder(own, host_path(accounts)))
+        return {};
+    return {own};
+}
+
+std::vector<std::string> in_own_desktop(const OwnFolders &own)
+{
+    return unless_the_accounts(own.desktop, input_folder);
+}
+
+std::vector<std::string> in_own_downloads(const OwnFolders &own)
+{
+    return unless_the_accounts(own.downloads, std::string(account_folder) + "\\" + std::string(downloads_folder));
+}
+
+// The names that the search looks for in a folder.
+template <const auto &names>
+std::vector<std::string> named(const std::string &)
+{
+    return {std::begin(names), std::end(names)};
+}
+
+std::vector<std::string> copy_names(const std::string &folder)
+{
+    std::vector<std::string> names = names_starting_with(host_path(folder), input_stem);
+    std::erase_if(names, [](const std::string &name) { return !is_copy_name(name); });
+    return names;
+}
+
+inline constexpr std::array<std::string_view, 1> shortcut_names = {shortcut_name};
+inline constexpr std::array<std::string_view, 1> input_names = {input_name};
+
+// What a hint found tells the user to do with it: rename it to input_name
+// (a file in UTF-16 needs a Save As instead), save it again as CSV under
+// that name, or move it to input_folder.
+enum class Fix { rename, resave, move };
+
+// A row of the search after a failed open: where to look, which names, and
+// the hint for each that is a file there.
+struct SearchRow {
+    std::vector<std::string> (*folders)(const OwnFolders &);
+    std::vector<std::string> (*names)(const std::string &folder);
+    Message hint;
+    Fix fix;
+};
+
+// The search, walked in this order, each row's finds in the order of its
+// folders and names: first what is in input_folder under another name (an
+// extension that Explorer hid, a workbook, a second download or a copy, a
+// shortcut), which only wants a rename or a Save As; then the export under
+// its own name in the wrong folder, the account's before the user's own.
+constexpr SearchRow search[] = {
+    {in_input_folder, named<text_names>, Message::hint_other_name, Fix::rename},
+    {in_input_folder, named<workbook_names>, Message::hint_workbook_file, Fix::resave},
+    {in_input_folder, copy_names, Message::hint_copy_name, Fix::rename},
+    {in_input_folder, named<shortcut_names>, Message::hint_shortcut, Fix::move},
+    {in_onedrive, named<input_names>, Message::hint_onedrive, Fix::move},
+    {in_account, named<input_names>, Message::hint_move, Fix::move},
+    {in_own_desktop, named<input_names>, Message::hint_own_desktop, Fix::move},
+    {in_own_downloads, named<input_names>, Message::hint_move, Fix::move},
+};
+
+void add_found(Hints &hints, const SearchRow &row, const std::string &path)
+{
+    const std::string folder = host_path(input_folder);
+    if (row.fix == Fix::move)
+        hints.add(row.hint, {path, folder});
+    else if (row.fix == Fix::rename && is_utf16(first_bytes(path, utf16_probe)))
         hints.add(Message::hint_utf16_file, {path, input_name, hints.save_advice()});
     else
-        hints.add(message, {path, input_name});
+        hints.add(row.hint, {path, input_name, hints.save_advice()});
 }
 
-void hint_names_in_folder(Hints &hints)
-{
-    for (const std::string_view name : text_names)
-        if (const std::string path = below(input_folder, name); is_file(path))
-            hint_rename(hints, path, Message::hint_other_name);
-    for (const std::string_view name : workbook_names)
-        if (const std::string path = below(input_folder, name); is_file(path))
-            hints.add(Message::hint_workbook_file, {path, input_name, hints.save_advice()});
-    for (const std::string &name : names_starting_with(host_path(input_folder), input_stem))
-        if (const std::string path = below(input_folder, name); is_copy_name(name) && is_file(path))
-            hint_rename(hints, path, Message::hint_copy_name);
-    if (const std::string path = below(input_folder, std::string(input_name) + std::string(shortcut_extension));
-        is_file(path))
-        hints.add(Message::hint_shortcut, {path, host_path(input_folder)});
-}
-
-// The export in other folders of the account, and in those of the user who
-// runs the program where they are others.
-void hint_other_folders(Hints &hints, const OwnFolders &own)
-{
-    const std::string folder = host_path(input_folder), name(input_name);
-    for (const std::string &path : onedrive_exports())
-        hints.add(Message::hint_onedrive, {path, folder});
-    for (const std::string_view other : {downloads_folder, chinese_desktop})
-        if (const std::string path = below(account_folder, std::string(other) + "\\" + name); is_file(path))
-            hints.add(Message::hint_move, {path, folder});
-    const std::string downloads = host_path(std::string(account_folder) + "\\" + std::string(downloads_folder));
-    const struct {
-        const std::string &own, &other;
-        Message message;
-    } owns[] = {{own.desktop, folder, Message::hint_own_desktop}, {own.downloads, downloads, Message::hint_move}};
-    for (const auto &o : owns)
-        if (const std::string path = o.own + "\\" + name;
-            !o.own.empty() && !same_folder(o.own, o.other) && is_file(path))
-            hints.add(o.message, {path, folder});
-}
-
+// Where the export is not, and what the search finds; where the export
+// goes when it finds nothing.
 void add_location_hints(Hints &hints)
 {
     const std::size_t before = hints.lines.size();
-    const std::string folder = host_path(input_folder);
+    const std::string folder = host_path(input_folder), account = host_path(account_folder);
     const OwnFolders own = own_folders();
-    if (is_folder(folder))
-        hint_names_in_folder(hints);
-    else if (!own.profile.empty() && same_folder(own.profile, host_path(account_folder)))
-        hints.add(Message::hint_make_desktop, {folder, host_path(account_folder)});
-    else
-        hints.add(Message::hint_no_folder, {folder});
-    hint_other_folders(hints, own);
+    if (!is_folder(folder)) {
+        if (!own.profile.empty() && same_folder(own.profile, account))
+            hints.add(Message::hint_make_desktop, {folder, account, input_folder_name});
+        else
+            hints.add(Message::hint_no_folder, {folder});
+    }
+    for (const SearchRow &row : search)
+        for (const std::string &in : row.folders(own))
+            for (const std::string &name : row.names(in))
+                if (const std::string path = host_path(in + "\\" + name); is_file(path))
+                    add_found(hints, row, path);
     if (hints.lines.size() == before)
         hints.add(Message::hint_where_it_goes, {folder, input_name});
 }
@@ -215,6 +251,7 @@ std::string most_common_names(Language language)
 // What the rows' quantities show of the export's format, in one pass.
 struct RowCounts {
     std::size_t utf8 = 0; // active power in UTF-8
+    std::size_t big5 = 0; // active power in Big5
     std::size_t lost = 0; // names made only of lost_character
     std::size_t quoted = 0; // active power in quotes
     std::size_t empty = 0; // no fifth item
@@ -231,6 +268,7 @@ RowCounts count_rows()
             const bool quoted = quantity.size() == name.size() + 2 && quantity.front() == item_quote &&
                                 quantity.back() == item_quote && quantity.substr(1, name.size()) == name;
             counts.utf8 += has_name(row.quantity, utf8_active_power_name) ? 1U : 0U;
+            counts.big5 += has_name(row.quantity, big5_active_power_name) ? 1U : 0U;
             counts.lost += lost ? 1U : 0U;
             counts.quoted += quoted ? 1U : 0U;
             counts.empty += quantity.empty() ? 1U : 0U;
@@ -301,9 +339,9 @@ NoteArgs resave_args(const ExportFacts &facts) { return {facts.resave()}; }
 // off too. An empty file, a workbook and UTF-16 text first: the rows of
 // the last two are none of the export's, so nothing that they show tells
 // more; then no rows at all. Then the names in other bytes: active power
-// in UTF-8, its rows there to be had back; names of ?, which only a new
-// export gives back, whatever the file was saved as after; the mark of
-// UTF-8, with neither. Then the separators, which leave every row without
+// in UTF-8, its rows there to be had back; in Big5, which only a new export
+// gives back, as it does names of ?, whatever the file was saved as after;
+// the mark of UTF-8, with none of these. Then the separators, which leave every row without
 // a fifth item, before the quotes around a whole name and a blank in an
 // item, which shortens only some rows. Last, the names that the rows have.
 constexpr NoteRow notes[] = {
@@ -314,6 +352,10 @@ constexpr NoteRow notes[] = {
     {Message::utf8_export, [](const ExportFacts &f) { return f.rows.utf8 != 0; },
      [](const ExportFacts &f) -> NoteArgs {
          return {std::to_string(f.rows.utf8), shown_name(active_power_name), f.utf8_resave()};
+     }},
+    {Message::big5_export, [](const ExportFacts &f) { return f.rows.big5 != 0; },
+     [](const ExportFacts &f) -> NoteArgs {
+         return {std::to_string(f.rows.big5), shown_name(active_power_name)};
      }},
     {Message::lost_names, [](const ExportFacts &f) { return f.rows.lost != 0; }, no_args},
     {Message::utf8_marked_export, [](const ExportFacts &f) { return f.start.starts_with(utf8_mark); },
@@ -373,7 +415,7 @@ std::vector<std::string> load_failure_hints(const Load &load, Language language,
     if (is_folder(input))
         hints.add(Message::hint_input_is_folder, {input, folder, input_name});
     if (is_file(folder))
-        hints.add(Message::hint_folder_is_file, {folder, host_path(account_folder)});
+        hints.add(Message::hint_folder_is_file, {folder, host_path(account_folder), input_folder_name});
     // A folder that is a file fails an open as a missing name does on Windows.
     else if (!load.opened && is_not_found(load.error))
         add_location_hints(hints);

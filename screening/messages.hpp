@@ -37,6 +37,7 @@ enum class Message {
     no_rows,
     workbook,
     utf8_export,
+    big5_export,
     no_active_power,
     name_count,
     name_separator,

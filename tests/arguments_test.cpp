@@ -85,7 +85,7 @@ TEST(Arguments, TellsEachArgumentThatIsNotTheExport)
         for (const auto &[argument, hint] : c.not_read)
             add_not_read(lines, argument, hint);
         EXPECT_EQ(argument_lines(c.arguments, Language::english), lines.english);
-        EXPECT_EQ(argument_lines(c.arguments, Language::chinese), lines.chinese);
+        EXPECT_EQ(argument_lines(c.arguments, Language::simplified_chinese), lines.chinese);
     }
     fs::remove_all(folder);
 }

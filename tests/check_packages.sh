@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
 # Checks that the two packages hold the program, stripped, the README, the
-# changelog, the licence and the sample export, and the ZIP also the Chinese
-# README; the ZIP's texts with CR LF line ends for Notepad, the English
-# README, the changelog and the licence in ASCII and the Chinese README in
-# UTF-8 with a BOM; and that the program from each, run on that sample,
-# exits 0 with nothing on stderr and prints what the Linux build prints for
-# it and the README shows: the exe from the ZIP under Wine, with CR LF line
-# ends; the Linux binary from the tarball with drive C: mounted in a mount
-# namespace of its own. Where no such namespace can be made (a chroot, many
-# containers), that run is skipped with a line "SKIPPED: <what>: <reason>",
-# which tests/run_all.sh lists in its summary.
+# changelog, the licence and the sample export, and the ZIP also the
+# Simplified and the Traditional Chinese README; the ZIP's texts with CR LF
+# line ends for Notepad, the English README, the changelog and the licence
+# in ASCII, the Chinese READMEs in UTF-8 with a BOM, and the Traditional one
+# in characters of Big5, which lacks those only of Simplified Chinese; and
+# that the program from each, run on that sample, exits 0 with nothing on
+# stderr and prints what the Linux build prints for it and the README shows:
+# the exe from the ZIP under Wine, with CR LF line ends; the Linux binary
+# from the tarball with drive C: mounted in a mount namespace of its own.
+# Where no such namespace can be made (a chroot, many containers), that run
+# is skipped with a line "SKIPPED: <what>: <reason>", which tests/run_all.sh
+# lists in its summary.
 #   check_packages.sh REPLAY WINEPREFIX
 # REPLAY is the Linux test build's replay; WINEPREFIX a booted Wine prefix.
 set -euo pipefail
@@ -28,8 +30,8 @@ expect_files() {
     [ "$got" = "$wanted" ] || { printf '%s holds:\n%s\nnot:\n%s\n' "$package" "$got" "$wanted" >&2; exit 1; }
 }
 win=powerscreen-$version-win32
-expect_files "$zip" $win/powerscreen.exe $win/README.txt $win/README.zh-CN.txt $win/CHANGELOG.txt $win/LICENSE.txt \
-    $win/sample/s1.csv
+expect_files "$zip" $win/powerscreen.exe $win/README.txt $win/README.zh-CN.txt $win/README.zh-TW.txt $win/CHANGELOG.txt \
+    $win/LICENSE.txt $win/sample/s1.csv
 linux=powerscreen-$version-linux-x86_64
 doc=$linux/share/doc/powerscreen
 expect_files "$tgz" $linux/bin/powerscreen $doc/README.md $doc/CHANGELOG.md $doc/LICENSE $doc/sample/s1.csv
@@ -55,20 +57,25 @@ expect_crlf() {
 }
 expect_crlf "$work/$win/README.txt"
 expect_crlf "$work/$win/README.zh-CN.txt"
+expect_crlf "$work/$win/README.zh-TW.txt"
 expect_crlf "$work/$win/CHANGELOG.txt"
 expect_crlf "$work/$win/LICENSE.txt"
 cmp "$work/$win/CHANGELOG.txt" <(sed 's/$/\r/' CHANGELOG.md)
 cmp "$work/$win/LICENSE.txt" <(sed 's/$/\r/' LICENSE)
 grep -qx "Version $version"$'\r' "$work/$win/README.txt" || { echo "README.txt does not name version $version" >&2; exit 1; }
-# Notepad shows ASCII alike in every code page; the Chinese README, UTF-8,
-# only with the BOM that tells it so.
+# Notepad shows ASCII alike in every code page; the Chinese READMEs, UTF-8,
+# only with the BOM that tells them so.
 for text in README.txt CHANGELOG.txt LICENSE.txt; do
     ! LC_ALL=C grep -q $'[^\t\r -~]' "$work/$win/$text" || { echo "$text is not ASCII" >&2; exit 1; }
 done
-[ "$(head -c 3 "$work/$win/README.zh-CN.txt" | od -An -tx1 | tr -d ' ')" = efbbbf ] ||
-    { echo "README.zh-CN.txt does not start with the UTF-8 BOM" >&2; exit 1; }
-iconv -f UTF-8 -t UTF-16 "$work/$win/README.zh-CN.txt" >/dev/null || { echo "README.zh-CN.txt is not UTF-8" >&2; exit 1; }
-grep -qx "版本 $version"$'\r' "$work/$win/README.zh-CN.txt" || { echo "README.zh-CN.txt does not name version $version" >&2; exit 1; }
+for readme in README.zh-CN.txt README.zh-TW.txt; do
+    [ "$(head -c 3 "$work/$win/$readme" | od -An -tx1 | tr -d ' ')" = efbbbf ] ||
+        { echo "$readme does not start with the UTF-8 BOM" >&2; exit 1; }
+    iconv -f UTF-8 -t UTF-16 "$work/$win/$readme" >/dev/null || { echo "$readme is not UTF-8" >&2; exit 1; }
+    grep -qx "版本 $version"$'\r' "$work/$win/$readme" || { echo "$readme does not name version $version" >&2; exit 1; }
+done
+tail -c +4 "$work/$win/README.zh-TW.txt" | iconv -f UTF-8 -t BIG5 >/dev/null ||
+    { echo "README.zh-TW.txt holds a character that Big5 lacks" >&2; exit 1; }
 
 # The report on the sample: the Linux build's, which the README shows as the
 # demo's output, followed by the summary of its figures and the prompt.

@@ -14,21 +14,23 @@ namespace {
 
 using namespace end_to_end;
 
-const Said press_enter = {"Press Enter to exit.", "按回车键退出。"};
+const Said press_enter = {"Press Enter to exit.", "按回车键退出。", "按 Enter 鍵結束。"};
 
 // The line on an argument that is not the export.
 Said not_read(const std::string &argument)
 {
     const std::string input = env("POWERSCREEN_SHOWN_PATH");
     return {"powerscreen: " + argument + " was not read: powerscreen reads only " + input,
-            "powerscreen: 未读取 " + argument + "：powerscreen 只读取 " + input};
+            "powerscreen: 未读取 " + argument + "：powerscreen 只读取 " + input,
+            "powerscreen: 未讀取 " + argument + "：powerscreen 只讀取 " + input};
 }
 
 // The hint after it when the argument names a file.
 Said screen_it(const std::string &folder)
 {
     return {"hint: to screen it, copy it to " + folder + " under the name s1.csv",
-            "提示：要筛查该文件，请把它复制到 " + folder + " 中，文件名为 s1.csv"};
+            "提示：要筛查该文件，请把它复制到 " + folder + " 中，文件名为 s1.csv",
+            "提示：若要篩檢該檔案，請將它複製到 " + folder + " 中，檔名為 s1.csv"};
 }
 
 // A command's arguments, each in single quotes for the shell.
@@ -106,7 +108,7 @@ TEST_F(EndToEnd, TellsThatAnArgumentWasNotRead)
     SCOPED_TRACE("a failed open");
     place(std::nullopt);
     expect_failure(run_command(env("POWERSCREEN_CMD") + quoted({other})),
-                   around({not_read(other), hint}, {both(shown_prefix() + reason(Reason::file_not_found)),
+                   around({not_read(other), hint}, {alike(shown_prefix() + reason(Reason::file_not_found)),
                                                     where_it_goes(shown_in_account("Desktop"))}));
     fs::remove_all(drive_c(input_) / "ps");
 }
@@ -117,7 +119,7 @@ std::string shown_lines(const std::vector<Said> &lines)
 {
     std::string shown;
     for (const Said &line : lines)
-        shown += chinese() ? line.chinese : line.english;
+        shown += line.shown();
     return shown;
 }
 
@@ -130,8 +132,10 @@ TEST_F(EndToEnd, TellsAtAConsoleThatAnArgumentWasNotRead)
         "powerscreen: 3 active-power readings, 1 above 190 (flag 1); the highest is 200.000000, on line 4 (2021-06-01 "
         "00:00:15)",
         "powerscreen: 3 条有功功率读数，其中 1 条大于 190（标记为 1），最大值 200.000000，在第 4 行（2021-06-01 "
+        "00:00:15）",
+        "powerscreen: 3 筆有功功率讀數，其中 1 筆大於 190（標記為 1），最大值 200.000000，在第 4 行（2021-06-01 "
         "00:00:15）"};
-    const Said not_found = both(shown_prefix() + reason(Reason::file_not_found));
+    const Said not_found = alike(shown_prefix() + reason(Reason::file_not_found));
     const struct {
         const char *what;
         std::optional<std::string> bytes;
@@ -171,14 +175,17 @@ TEST_F(EndToEnd, SaysHowMuchOfALongReportTheWindowKeptAboveTheArgumentLines)
         "powerscreen: 20 active-power readings, 20 above 190 (flag 1); the highest is 200.000000, on line 2 (d t); the "
         "first above 190 is on line 2 (d t), the last on line 21 (d t)",
         "powerscreen: 20 条有功功率读数，其中 20 条大于 190（标记为 1），最大值 200.000000，在第 2 行（d t），"
-        "第一条大于 190 的读数在第 2 行（d t），最后一条在第 21 行（d t）"};
+        "第一条大于 190 的读数在第 2 行（d t），最后一条在第 21 行（d t）",
+        "powerscreen: 20 筆有功功率讀數，其中 20 筆大於 190（標記為 1），最大值 200.000000，在第 2 行（d t），"
+        "第一筆大於 190 的讀數在第 2 行（d t），最後一筆在第 21 行（d t）"};
     // Below the report, in 200 columns: a line each of the summary, of this
     // one and of the line on the argument, the prompt and the line that the
     // cursor waits on.
     const Said kept = {
         "powerscreen: the window kept only the last 25 of the report's 40 lines: powerscreen > "
         "report.txt keeps all of it",
-        "powerscreen: 窗口只保留了报告 40 行中的最后 25 行：powerscreen > report.txt 可以保存完整的报告"};
+        "powerscreen: 窗口只保留了报告 40 行中的最后 25 行：powerscreen > report.txt 可以保存完整的报告",
+        "powerscreen: 視窗只保留了報告 40 行中的最後 25 行：powerscreen > report.txt 可以儲存完整的報告"};
     const struct {
         const char *what;
         unsigned short rows;

@@ -18,7 +18,7 @@ std::string shown_lines(const std::vector<Said> &lines)
 {
     std::string shown;
     for (const Said &line : lines)
-        shown += chinese() ? line.chinese : line.english;
+        shown += line.shown();
     return shown;
 }
 
@@ -30,21 +30,23 @@ std::string written(const std::string &path)
     return under_wine() ? from_crlf(bytes) : bytes;
 }
 
-const Said press_enter = {"Press Enter to exit.", "按回车键退出。"};
+const Said press_enter = {"Press Enter to exit.", "按回车键退出。", "按 Enter 鍵結束。"};
 
 // The summary of sample_report.
 const Said sample_summary = {
     "powerscreen: 3 active-power readings, 1 above 190 (flag 1); the highest is 200.000000, on line 4 (2021-06-01 "
     "00:00:15)",
     "powerscreen: 3 条有功功率读数，其中 1 条大于 190（标记为 1），最大值 200.000000，在第 4 行（2021-06-01 "
+    "00:00:15）",
+    "powerscreen: 3 筆有功功率讀數，其中 1 筆大於 190（標記為 1），最大值 200.000000，在第 4 行（2021-06-01 "
     "00:00:15）"};
 
 TEST_F(EndToEnd, SaysAtAConsoleWhatItFoundAndThatItWaits)
 {
     const std::string out = (work_ / "out").string(), err = (work_ / "err").string();
     const std::string to_file = " >'" + out + "'", key = " " + one_key();
-    const Said not_found = both(shown_prefix() + reason(Reason::file_not_found));
-    const Said none = no_active_power("1", "电压 (1)", "电压（1 行）");
+    const Said not_found = alike(shown_prefix() + reason(Reason::file_not_found));
+    const Said none = no_active_power("1", {"电压 (1)", "电压（1 行）", "电压（1 列）"});
     const Said where = where_it_goes(shown_in_account("Desktop"));
     const std::string other_rows = "h\r\nd t,230,V,A," + gbk_voltage + "\r\n";
     const struct {
@@ -78,7 +80,8 @@ TEST_F(EndToEnd, SaysAtAConsoleWhatItFoundAndThatItWaits)
         // does not, once the files hold what they should.
         const OnTerminal got = on_terminal("exec " + env("POWERSCREEN_CMD") + c.redirections, 25, [&](const auto &now) {
             return now == shown &&
-                   (c.shown.empty() || c.shown.back().english != press_enter.english || written(out) == c.out);
+                   (c.shown.empty() || c.shown.back().in(Language::english) != press_enter.in(Language::english) ||
+                    written(out) == c.out);
         });
         EXPECT_EQ(got.shown, shown);
         // Nor does a prompt come late, after what was awaited.
@@ -98,22 +101,27 @@ TEST_F(EndToEnd, SaysAtAConsoleHowMuchOfALongReportTheWindowKept)
     place(rows);
     // At 80 columns the summary takes three lines, and so does each line of
     // what a window keeps.
-    const std::vector<Said> summary = {
-        {"powerscreen: 20 active-power readings, 20 above 190 (flag 1)",
-         "powerscreen: 20 条有功功率读数，其中 20 条大于 190（标记为 1）"},
-        {"  the highest is 200.000000, on line 2 (d t)", "  最大值 200.000000，在第 2 行（d t）"},
-        {"  the first above 190 is on line 2 (d t), the last on line 21 (d t)",
-         "  第一条大于 190 的读数在第 2 行（d t），最后一条在第 21 行（d t）"}};
+    const std::vector<Said> summary = {{"powerscreen: 20 active-power readings, 20 above 190 (flag 1)",
+                                        "powerscreen: 20 条有功功率读数，其中 20 条大于 190（标记为 1）",
+                                        "powerscreen: 20 筆有功功率讀數，其中 20 筆大於 190（標記為 1）"},
+                                       {"  the highest is 200.000000, on line 2 (d t)",
+                                        "  最大值 200.000000，在第 2 行（d t）",
+                                        "  最大值 200.000000，在第 2 行（d t）"},
+                                       {"  the first above 190 is on line 2 (d t), the last on line 21 (d t)",
+                                        "  第一条大于 190 的读数在第 2 行（d t），最后一条在第 21 行（d t）",
+                                        "  第一筆大於 190 的讀數在第 2 行（d t），最後一筆在第 21 行（d t）"}};
     const std::vector<Said> before = {
         {"powerscreen: the report has 40 lines, and the window keeps only 30:",
-         "powerscreen: 报告有 40 行，而窗口只能保留 30 行："},
-        {"  powerscreen > report.txt keeps all of it", "  powerscreen > report.txt 可以保存完整的报告"}};
+         "powerscreen: 报告有 40 行，而窗口只能保留 30 行：", "powerscreen: 報告有 40 行，而視窗只能保留 30 行："},
+        {"  powerscreen > report.txt keeps all of it", "  powerscreen > report.txt 可以保存完整的报告",
+         "  powerscreen > report.txt 可以儲存完整的報告"}};
     // Below the report: these, the prompt and the line that the cursor
     // waits on.
     const std::vector<Said> kept = {
         {"powerscreen: the window kept only the last 23 of the report's 40 lines:",
-         "powerscreen: 窗口只保留了报告 40 行中的最后 23 行："},
-        {"  powerscreen > report.txt keeps all of it", "  powerscreen > report.txt 可以保存完整的报告"}};
+         "powerscreen: 窗口只保留了报告 40 行中的最后 23 行：", "powerscreen: 視窗只保留了報告 40 行中的最後 23 行："},
+        {"  powerscreen > report.txt keeps all of it", "  powerscreen > report.txt 可以保存完整的报告",
+         "  powerscreen > report.txt 可以儲存完整的報告"}};
     const auto plus = [](std::vector<Said> a, const std::vector<Said> &b) {
         a.insert(a.end(), b.begin(), b.end());
         return a;
@@ -200,8 +208,7 @@ bool is_part_of(const std::string &wide, const std::string &line)
 std::vector<std::string> in_language(const std::vector<Said> &said)
 {
     std::vector<std::string> lines(said.size());
-    std::transform(said.begin(), said.end(), lines.begin(),
-                   [](const Said &line) { return chinese() ? line.chinese : line.english; });
+    std::transform(said.begin(), said.end(), lines.begin(), [](const Said &line) { return line.shown(); });
     return lines;
 }
 
@@ -216,8 +223,10 @@ TEST_F(EndToEnd, SaysEveryLineWithinTheWindowsWidth)
     const std::string long_copy = "Desktop/s1 (" + std::string(100, '2') + ").csv";
     // The summary of sample_export in 80 columns, and the prompt.
     const std::vector<Said> sample_in_80 = {{"powerscreen: 3 active-power readings, 1 above 190 (flag 1)",
-                                             "powerscreen: 3 条有功功率读数，其中 1 条大于 190（标记为 1）"},
+                                             "powerscreen: 3 条有功功率读数，其中 1 条大于 190（标记为 1）",
+                                             "powerscreen: 3 筆有功功率讀數，其中 1 筆大於 190（標記為 1）"},
                                             {"  the highest is 200.000000, on line 4 (2021-06-01 00:00:15)",
+                                             "  最大值 200.000000，在第 4 行（2021-06-01 00:00:15）",
                                              "  最大值 200.000000，在第 4 行（2021-06-01 00:00:15）"},
                                             press_enter};
     const struct {
@@ -244,7 +253,7 @@ TEST_F(EndToEnd, SaysEveryLineWithinTheWindowsWidth)
             place(c.bytes);
             if (!c.copy.empty())
                 place_in_account(c.copy);
-            const std::string prompt = chinese() ? press_enter.chinese : press_enter.english;
+            const std::string &prompt = press_enter.shown();
             const OnTerminal got = on_terminal(
                 "exec " + env("POWERSCREEN_CMD") + out, 50,
                 [&](const std::string &now) { return now.ends_with(prompt); }, width);

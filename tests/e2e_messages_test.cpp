@@ -11,9 +11,12 @@ namespace {
 
 using namespace end_to_end;
 
-const Said no_rows = {"powerscreen: the export holds no rows", "powerscreen: 导出文件中没有数据行"};
-const Said workbook = {"powerscreen: the export is an Excel workbook, not CSV: " + resave.english,
-                       "powerscreen: 导出文件是 Excel 工作簿，不是 CSV 文件：" + resave.chinese};
+const Said no_rows = {"powerscreen: the export holds no rows", "powerscreen: 导出文件中没有数据行",
+                      "powerscreen: 匯出檔案中沒有資料列"};
+const Said workbook = Said{"powerscreen: the export is an Excel workbook, not CSV: ",
+                           "powerscreen: 导出文件是 Excel 工作簿，不是 CSV 文件：",
+                           "powerscreen: 匯出檔案是 Excel 活頁簿，不是 CSV 檔案："} +
+                      resave;
 const Said utf8_note = utf8_rows_note("3");
 
 TEST_F(EndToEnd, SaysWhyAReportIsEmpty)
@@ -31,10 +34,12 @@ TEST_F(EndToEnd, SaysWhyAReportIsEmpty)
          "h\r\n" + row + "230,V,A," + V + "\r\n" + row + "5,A,A," + I + "\r\n" + row + "9,kW,A," + total + "\r\n" +
              row + "231,V,A," + V + "\r\n" + row + "6,A,A," + I + "\r\n",
          "",
-         said({no_active_power("5", "电压 (2), 电流 (2), 总有功功率 (1)",
-                               "电压（2 行）、电流（2 行）、总有功功率（1 行）")})},
+         said({no_active_power("5",
+                               {"电压 (2), 电流 (2), 总有功功率 (1)", "电压（2 行）、电流（2 行）、总有功功率（1 行）",
+                                "电压（2 列）、电流（2 列）、总有功功率（1 列）"})})},
         {"rows without a fifth item", "h\r\n" + row + "230,V,A\r\n" + row + "231,V,A\r\n" + row + "9,kW,A,P\r\n", "",
-         said({no_active_power("3", "(empty) (2), P (1)", "（空）（2 行）、P（1 行）")})},
+         said(
+             {no_active_power("3", {"(empty) (2), P (1)", "（空）（2 行）、P（1 行）", "（空）（2 列）、P（1 列）"})})},
         {"an .xlsx workbook",
          std::string("PK\x03\x04\x14\x00\x06\x00\x08\x00\x00\x00!\x00 b\xEE\x9dh", 19) + "\n" + row, "",
          said({workbook})},
@@ -55,23 +60,27 @@ TEST_F(EndToEnd, SaysWhyAReportIsEmpty)
 TEST_F(EndToEnd, HintsWhereTheExportIsAfterAFailedOpen)
 {
     const std::string folder = shown_in_account("Desktop");
-    const Said not_found = both(shown_prefix() + reason(Reason::file_not_found));
+    const Said not_found = alike(shown_prefix() + reason(Reason::file_not_found));
     const auto renamed = [&](const std::string &name) -> Said {
         const std::string path = shown_in_account("Desktop/" + name);
         return {"hint: found " + path +
                     ": rename it to s1.csv (to see the extensions in Explorer, tick View > File name extensions)",
                 "提示：找到了 " + path +
-                    "，请把它重命名为 s1.csv（要在资源管理器中看到扩展名，请勾选“查看”>“文件扩展名”）"};
+                    "，请把它重命名为 s1.csv（要在资源管理器中看到扩展名，请勾选“查看”>“文件扩展名”）",
+                "提示：找到了 " + path +
+                    "，請將它重新命名為 s1.csv（若要在檔案總管中看到副檔名，請勾選「檢視」>「副檔名」）"};
     };
     const auto resaved = [&](const std::string &name) -> Said {
         const std::string path = shown_in_account("Desktop/" + name);
-        return {"hint: found the Excel workbook " + path + ": " + resave.english + ", under the name s1.csv",
-                "提示：找到了 Excel 工作簿 " + path + "，" + resave.chinese + "，文件名为 s1.csv"};
+        return Said{"hint: found the Excel workbook " + path + ": ", "提示：找到了 Excel 工作簿 " + path + "，",
+                    "提示：找到了 Excel 活頁簿 " + path + "，"} +
+               resave + Said{", under the name s1.csv", "，文件名为 s1.csv", "，檔名為 s1.csv"};
     };
     const auto in_onedrive = [&](const std::string &name) -> Said {
         const std::string path = shown_in_account(name);
         return {"hint: found " + path + " in OneDrive: move it to " + folder,
-                "提示：在 OneDrive 中找到了 " + path + "，请把它移动到 " + folder};
+                "提示：在 OneDrive 中找到了 " + path + "，请把它移动到 " + folder,
+                "提示：在 OneDrive 中找到了 " + path + "，請將它移到 " + folder};
     };
     const struct {
         const char *what;
@@ -119,12 +128,15 @@ TEST_F(EndToEnd, HintsThatOnlyAnAdministratorMakesAMissingFolder)
     fs::remove_all(input_.parent_path());
     place_in_account("OneDrive/Desktop/s1.csv");
     const std::string folder = shown_in_account("Desktop"), onedrive = shown_in_account("OneDrive/Desktop/s1.csv");
-    expect_failure(run(), said({both(shown_prefix() + reason(Reason::path_not_found)),
-                                {"hint: the folder " + folder +
-                                     " does not exist, and only an administrator can make it: README.txt says how",
-                                 "提示：文件夹 " + folder + " 不存在，只有管理员才能新建它，方法见 README.zh-CN.txt"},
-                                {"hint: found " + onedrive + " in OneDrive: move it to " + folder,
-                                 "提示：在 OneDrive 中找到了 " + onedrive + "，请把它移动到 " + folder}}));
+    expect_failure(run(),
+                   said({alike(shown_prefix() + reason(Reason::path_not_found)),
+                         {"hint: the folder " + folder +
+                              " does not exist, and only an administrator can make it: README.txt says how",
+                          "提示：文件夹 " + folder + " 不存在，只有管理员才能新建它，方法见 README.zh-CN.txt",
+                          "提示：資料夾 " + folder + " 不存在，只有系統管理員才能建立它，方法請見 README.zh-TW.txt"},
+                         {"hint: found " + onedrive + " in OneDrive: move it to " + folder,
+                          "提示：在 OneDrive 中找到了 " + onedrive + "，请把它移动到 " + folder,
+                          "提示：在 OneDrive 中找到了 " + onedrive + "，請將它移到 " + folder}}));
 }
 
 TEST_F(EndToEnd, HintsAtTheExportOnTheUsersOwnDesktop)
@@ -136,9 +148,10 @@ TEST_F(EndToEnd, HintsAtTheExportOnTheUsersOwnDesktop)
     std::ofstream(own, std::ios::binary) << sample_export;
     const std::string folder = shown_in_account("Desktop");
     const std::string shown = "C:\\users\\" + own.parent_path().parent_path().filename().string() + "\\Desktop\\s1.csv";
-    expect_failure(run(), said({both(shown_prefix() + reason(Reason::file_not_found)),
+    expect_failure(run(), said({alike(shown_prefix() + reason(Reason::file_not_found)),
                                 {"hint: found " + shown + " on your own Desktop: move it to " + folder,
-                                 "提示：在当前用户的桌面上找到了 " + shown + "，请把它移动到 " + folder}}));
+                                 "提示：在当前用户的桌面上找到了 " + shown + "，请把它移动到 " + folder,
+                                 "提示：在目前使用者的桌面上找到了 " + shown + "，請將它移到 " + folder}}));
 }
 
 TEST_F(EndToEnd, TellsAnExportHeldOpenByAnotherProgram)
@@ -151,13 +164,15 @@ TEST_F(EndToEnd, TellsAnExportHeldOpenByAnotherProgram)
         "software may still be writing it: close that program, or wait until the export is written, "
         "and run powerscreen again",
         "提示：另一个程序打开了导出文件，且不允许其他程序读取；电表软件可能仍在写入该文件。请关闭该程序，"
-        "或等导出文件写完，然后重新运行 powerscreen"};
+        "或等导出文件写完，然后重新运行 powerscreen",
+        "提示：另一個程式開啟了匯出檔案，且不允許其他程式讀取；電表軟體可能仍在寫入該檔案。請關閉該程式，"
+        "或等匯出檔案寫完，然後重新執行 powerscreen"};
     const struct {
         const char *share;
         std::string out, err;
         int status;
     } cases[] = {
-        {"none", "", said({both(shown_prefix() + reason(Reason::sharing_violation)), held}), 1},
+        {"none", "", said({alike(shown_prefix() + reason(Reason::sharing_violation)), held}), 1},
         {"read-write", sample_report, "", 0},
     };
     for (const auto &c : cases) {
@@ -193,8 +208,8 @@ TEST_F(EndToEnd, WritesItsMessagesToAConsoleAsText)
                       .c_str()),
               0);
     const std::string shown = shown_text(read(log));
-    const Said note = no_active_power("1", "电压 (1)", "电压（1 行）");
-    EXPECT_NE(shown.find(chinese() ? note.chinese : note.english), std::string::npos) << shown;
+    const Said note = no_active_power("1", {"电压 (1)", "电压（1 行）", "电压（1 列）"});
+    EXPECT_NE(shown.find(note.shown()), std::string::npos) << shown;
 }
 
 TEST_F(EndToEnd, TellsADirectoryAtThePath)
@@ -203,12 +218,14 @@ TEST_F(EndToEnd, TellsADirectoryAtThePath)
     // Linux opens a directory and fails to read it; Windows does not open it.
     const std::string path = shown_in_account("Desktop/s1.csv");
     expect_failure(run(),
-                   said({both(shown_prefix() + reason(Reason::is_a_directory)),
+                   said({alike(shown_prefix() + reason(Reason::is_a_directory)),
                          {"hint: " + path +
                               " is a folder, not the export: rename or remove the folder, and put the export "
                               "there under that name",
                           "提示：" + path + " 是文件夹，不是导出文件：请重命名或删除该文件夹，再把导出文件放在 " +
-                              shown_in_account("Desktop") + " 中，文件名为 s1.csv"}}));
+                              shown_in_account("Desktop") + " 中，文件名为 s1.csv",
+                          "提示：" + path + " 是資料夾，不是匯出檔案：請重新命名或刪除該資料夾，再將匯出檔案放在 " +
+                              shown_in_account("Desktop") + " 中，檔名為 s1.csv"}}));
 }
 
 } // namespace

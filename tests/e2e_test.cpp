@@ -37,7 +37,7 @@ TEST_F(EndToEnd, WaitsForAKeyAfterItsLastWord)
     } cases[] = {
         {"a report", sample_export, sample_report, "", 0},
         {"a missing file", std::nullopt, "",
-         said({both(shown_prefix() + reason(Reason::file_not_found)), where_it_goes(shown_in_account("Desktop"))}), 1},
+         said({alike(shown_prefix() + reason(Reason::file_not_found)), where_it_goes(shown_in_account("Desktop"))}), 1},
         {"an export saved as UTF-8", utf8_export, "", said({utf8_note}), 0},
     };
     for (const auto &c : cases) {
@@ -79,8 +79,8 @@ TEST_F(EndToEnd, ReportsEachExport)
          "26.000000\n5.000000\ninf\n-inf\nnan\n-nan\ninf\n-inf\n0.000000\n12.500000\n0.000000\n"
          "0 \n0 \n1 \n0 \n0 \n0 \n1 \n0 \n0 \n0 \n0 \n",
          // The two nan are no numbers, and said so.
-         said(
-             {{"powerscreen: 2 readings are not numbers and count as 0", "powerscreen: 2 条读数不是数字，按 0 处理"}})},
+         said({{"powerscreen: 2 readings are not numbers and count as 0", "powerscreen: 2 条读数不是数字，按 0 处理",
+                "powerscreen: 2 筆讀數不是數字，視為 0"}})},
         {"halfway readings round as strtod rounds them",
          "h\r\nd t,9007199254740993" + std::string(300, '0') + "1e-301,u,v," + P + " d t,+9007199254740993" +
              std::string(300, '0') + "1e-301,u,v," + P + " d t,+9007199254740993,u,v," + P,
@@ -256,7 +256,7 @@ TEST_F(EndToEnd, TellsAReadErrorMidFile)
             run_command(wrapped("ASAN_OPTIONS=detect_leaks=0 strace -f -o /dev/null -P '" + input_.string() +
                                 "' -e trace=read -e inject=read:error=" + c.error + ":when=3+"));
         EXPECT_EQ(got.out, "");
-        EXPECT_EQ(got.err, said({both(shown_prefix() + reason(c.reason))}));
+        EXPECT_EQ(got.err, said({alike(shown_prefix() + reason(c.reason))}));
         EXPECT_EQ(got.status, 1);
     }
 }

@@ -7,8 +7,12 @@
 //   POWERSCREEN_SHOWN_PATH  that path as its messages name it
 //   POWERSCREEN_UNDER_WINE  set when it is the Windows program under Wine,
 //                           whose lines end in CR LF
-//   POWERSCREEN_CHINESE     set when Wine plays a Chinese user (LANG is
-//                           zh_CN.UTF-8), whose messages are Chinese in GBK
+//   POWERSCREEN_LANGUAGE    under Wine, the language of the user whom it
+//                           plays, as tests/languages.txt names it
+//   POWERSCREEN_WINE_LANGUAGE  under Wine, the language of Windows' own
+//                           texts (the reasons of failed calls) for that user
+//   POWERSCREEN_CODE_PAGE   under Wine, that user's ANSI code page, in
+//                           which the program writes its messages to a file
 //   POWERSCREEN_HOLDER      hold_export.exe, which holds a file open under Wine
 //   POWERSCREEN_SANITIZED   set when it is built with sanitizers
 #include <iconv.h>
@@ -18,6 +22,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -35,6 +40,7 @@
 #include "bytes.hpp"
 #include "generated_export.hpp"
 #include "line_ends.hpp"
+#include "platform/user_language.hpp"
 #include "same_text.hpp"
 
 namespace end_to_end {
@@ -48,30 +54,88 @@ inline std::string env(const char *name)
 }
 
 inline bool under_wine() { return !env("POWERSCREEN_UNDER_WINE").empty(); }
-inline bool chinese() { return !env("POWERSCREEN_CHINESE").empty(); }
 
-// A line of the program's own, in each of its languages, UTF-8.
-struct Said {
-    std::string english, chinese;
+inline constexpr std::size_t languages = static_cast<std::size_t>(Language::count);
+
+// Each language as tests/languages.txt names it, at its place in Language.
+inline constexpr std::array<std::string_view, languages> language_names = {"english", "simplified_chinese",
+                                                                           "traditional_chinese"};
+static_assert(std::none_of(language_names.begin(), language_names.end(),
+                           [](std::string_view name) { return name.empty(); }),
+              "a name for every language");
+
+// The language of the user whom the program under test serves: the one
+// that Wine plays, and English on Linux.
+inline Language language_named(const char *variable)
+{
+    const std::string name = env(variable);
+    for (std::size_t i = 0; i < languages; ++i)
+        if (under_wine() && language_names[i] == name)
+            return static_cast<Language>(i);
+    if (under_wine() && !name.empty())
+        throw std::runtime_error("no language named " + name);
+    return Language::english;
+}
+inline Language language() { return language_named("POWERSCREEN_LANGUAGE"); }
+
+// The language of Windows' own texts under Wine, which has none of some
+// regions: English for Hong Kong.
+inline Language wine_language() { return language_named("POWERSCREEN_WINE_LANGUAGE"); }
+
+// A line of the program's own in each of its languages, UTF-8, at the place
+// of the language in Language; a text for every one of them.
+class Said {
+public:
+    template <typename... Texts>
+    requires(sizeof...(Texts) == languages) Said(Texts &&...texts) : texts_{std::string(std::forward<Texts>(texts))...}
+    {
+    }
+    const std::string &in(Language language) const { return texts_[static_cast<std::size_t>(language)]; }
+    // The line as the user under test reads it.
+    const std::string &shown() const { return in(language()); }
+
+    friend Said operator+(Said a, const Said &b)
+    {
+        for (std::size_t i = 0; i < languages; ++i)
+            a.texts_[i] += b.texts_[i];
+        return a;
+    }
+
+private:
+    Said() = default;
+    friend Said alike(const std::string &text);
+    std::array<std::string, languages> texts_;
 };
 
-// A line that reads alike in both languages.
-inline Said both(const std::string &text) { return {text, text}; }
-
-// UTF-8 text in GBK, as glibc's iconv converts it.
-inline std::string to_gbk(const std::string &utf8)
+// A line that reads alike in every language.
+inline Said alike(const std::string &text)
 {
-    const iconv_t gbk = iconv_open("GBK", "UTF-8");
-    if (reinterpret_cast<std::intptr_t>(gbk) == -1)
-        throw std::runtime_error("no iconv from UTF-8 to GBK");
-    std::string in = utf8, out(2 * utf8.size(), '\0');
-    char *from = in.data(), *to = out.data();
-    std::size_t in_left = in.size(), out_left = out.size();
-    const std::size_t converted = iconv(gbk, &from, &in_left, &to, &out_left);
-    iconv_close(gbk);
-    if (converted == static_cast<std::size_t>(-1))
-        throw std::runtime_error("not GBK text: " + utf8);
-    out.resize(out.size() - out_left);
+    Said said;
+    said.texts_.fill(text);
+    return said;
+}
+
+// UTF-8 text in a code page of Chinese, each character as glibc's iconv
+// converts it, and '?' for one that the code page lacks, as Windows writes
+// it (a Simplified Chinese name of the export's in Big5).
+inline std::string to_code_page(const std::string &utf8, const std::string &code_page)
+{
+    const iconv_t to = iconv_open(("CP" + code_page).c_str(), "UTF-8");
+    if (reinterpret_cast<std::intptr_t>(to) == -1)
+        throw std::runtime_error("no iconv from UTF-8 to code page " + code_page);
+    std::string out;
+    for (std::size_t i = 0; i < utf8.size();) {
+        std::size_t size = 1;
+        while (i + size < utf8.size() && (static_cast<unsigned char>(utf8[i + size]) & 0xC0) == 0x80)
+            ++size;
+        std::string in = utf8.substr(i, size), bytes(8, '\0');
+        char *from = in.data(), *to_bytes = bytes.data();
+        std::size_t in_left = in.size(), out_left = bytes.size();
+        const bool converted = iconv(to, &from, &in_left, &to_bytes, &out_left) != static_cast<std::size_t>(-1);
+        out += converted ? bytes.substr(0, bytes.size() - out_left) : "?";
+        i += size;
+    }
+    iconv_close(to);
     return out;
 }
 
@@ -86,18 +150,23 @@ inline std::string to_cp1252(const std::string &utf8)
     return out;
 }
 
+// UTF-8 text in the bytes that the program under test writes to a file:
+// UTF-8 on Linux, the user's ANSI code page under Wine.
+inline std::string as_written(const std::string &utf8)
+{
+    if (!under_wine())
+        return utf8;
+    const std::string code_page = env("POWERSCREEN_CODE_PAGE");
+    return code_page == "1252" || code_page.empty() ? to_cp1252(utf8) : to_code_page(utf8, code_page);
+}
+
 // What stderr holds after these lines: the user's language, in the bytes
 // that the program under test writes to a file, one line each.
 inline std::string said(std::initializer_list<Said> lines)
 {
     std::string out;
-    for (const Said &line : lines) {
-        if (!under_wine())
-            out += line.english;
-        else
-            out += chinese() ? to_gbk(line.chinese) : to_cp1252(line.english);
-        out += '\n';
-    }
+    for (const Said &line : lines)
+        out += as_written(line.shown()) + '\n';
     return out;
 }
 
@@ -115,25 +184,35 @@ enum class Reason {
 
 inline std::string reason(Reason why)
 {
-    const struct {
-        const char *linux_text, *english, *chinese;
-    } texts[] = {
-        {"No such file or directory", "File not found.", "找不到文件。"},
-        {"No such file or directory", "Path not found.", "找不到路径。"},
-        {"Is a directory", "Access denied.", "访问被拒绝。"},
-        {"Input/output error", "Not ready.", "未就绪。"},
-        {"No space left on device", "Disk full.", "磁盘满。"},
-        {"", "Pipe not connected.", "管道未连接。"},
-        {"", "Sharing violation.", "共享冲突。"},
+    // Wine's texts, in each language at its place in Language.
+    struct Texts {
+        std::string_view linux_text;
+        std::array<std::string_view, languages> wine;
     };
-    const auto &text = texts[static_cast<std::size_t>(why)];
-    return !under_wine() ? text.linux_text : chinese() ? text.chinese : text.english;
+    static constexpr Texts texts[] = {
+        {"No such file or directory", {"File not found.", "找不到文件。", "找不到檔案。"}},
+        {"No such file or directory", {"Path not found.", "找不到路径。", "找不到路徑。"}},
+        {"Is a directory", {"Access denied.", "访问被拒绝。", "存取被拒。"}},
+        {"Input/output error", {"Not ready.", "未就绪。", "未就緒。"}},
+        {"No space left on device", {"Disk full.", "磁盘满。", "磁碟已滿。"}},
+        {"", {"Pipe not connected.", "管道未连接。", "管線未連接。"}},
+        {"", {"Sharing violation.", "共享冲突。", "共享違規。"}},
+    };
+    static_assert(std::all_of(std::begin(texts), std::end(texts),
+                              [](const Texts &t) {
+                                  return std::none_of(t.wine.begin(), t.wine.end(),
+                                                      [](std::string_view w) { return w.empty(); });
+                              }),
+                  "Wine's text in every language");
+    const Texts &text = texts[static_cast<std::size_t>(why)];
+    return std::string(!under_wine() ? text.linux_text : text.wine[static_cast<std::size_t>(wine_language())]);
 }
 
 // The line of a failed write to stdout.
 inline Said write_failed(Reason why)
 {
-    return {"powerscreen: write error: " + reason(why), "powerscreen: 无法输出报告：" + reason(why)};
+    return Said{"powerscreen: write error: ", "powerscreen: 无法输出报告：", "powerscreen: 無法輸出報告："} +
+           alike(reason(why));
 }
 
 inline const std::string P = gbk_active_power;
@@ -290,7 +369,7 @@ protected:
     static void expect_out_of_memory(const Result &got)
     {
         EXPECT_EQ(got.out.size(), 0U) << "a part of the report was printed";
-        EXPECT_EQ(got.err, said({{"powerscreen: out of memory", "powerscreen: 内存不足"}}));
+        EXPECT_EQ(got.err, said({{"powerscreen: out of memory", "powerscreen: 内存不足", "powerscreen: 記憶體不足"}}));
         EXPECT_EQ(got.status, 1);
     }
 

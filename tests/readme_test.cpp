@@ -1,6 +1,9 @@
 // Holds every message of the table to the READMEs that quote it, so that a
 // changed text cannot leave a README behind.
+#include <iconv.h>
+
 #include <cstddef>
+#include <cstdint>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -76,9 +79,10 @@ const struct {
     const char *name;
     std::vector<Language> languages;
 } readmes[] = {
-    {"README.md", {Language::english, Language::chinese}},
+    {"README.md", {Language::english, Language::simplified_chinese, Language::traditional_chinese}},
     {"README.txt.in", {Language::english}},
-    {"README.zh-CN.txt.in", {Language::chinese}},
+    {"README.zh-CN.txt.in", {Language::simplified_chinese}},
+    {"README.zh-TW.txt.in", {Language::traditional_chinese}},
 };
 
 TEST(Readme, QuotesEveryMessageAsTheTableHasIt)
@@ -135,6 +139,32 @@ TEST(Readme, ListsTheNotesOnAnEmptyReportInTheOrderThatTheyAreAsked)
                 previous = at;
             }
         }
+}
+
+// Whether glibc's iconv takes UTF-8 text into Big5 whole: Big5 lacks the
+// characters that only Simplified Chinese writes.
+bool is_big5_text(std::string text)
+{
+    const iconv_t big5 = iconv_open("BIG5", "UTF-8");
+    if (reinterpret_cast<std::intptr_t>(big5) == -1)
+        return false;
+    std::string out(2 * text.size() + 1, '\0');
+    char *from = text.data(), *to = out.data();
+    std::size_t in_left = text.size(), out_left = out.size();
+    const bool whole = iconv(big5, &from, &in_left, &to, &out_left) != static_cast<std::size_t>(-1);
+    iconv_close(big5);
+    return whole;
+}
+
+TEST(Messages, WriteTraditionalChineseWithoutACharacterOfSimplifiedOnly)
+{
+    for (std::size_t i = 0; i < static_cast<std::size_t>(Message::count); ++i) {
+        const std::string text = say(static_cast<Message>(i), Language::traditional_chinese);
+        SCOPED_TRACE("message " + std::to_string(i) + ": " + text);
+        EXPECT_TRUE(is_big5_text(text));
+    }
+    // What the check catches: a Simplified text of the table.
+    EXPECT_FALSE(is_big5_text(say(Message::no_rows, Language::simplified_chinese)));
 }
 
 } // namespace

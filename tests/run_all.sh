@@ -24,8 +24,14 @@ done
 packages=(cmake g++ g++-multilib libgtest-dev libfast-float-dev strace file util-linux mawk)
 [ $linux_only = 1 ] || packages+=(g++-mingw-w64-i686 wine wine32:i386 locales)
 need_packages run_all "${packages[@]}"
-# Wine plays a Chinese user only in a locale that glibc has.
-[ $linux_only = 1 ] || need_locale run_all zh_CN UTF-8
+# The users whom Wine plays (tests/languages.txt): their suites, and the
+# glibc locales that Wine takes their language from, made where missing.
+e2e_suites=()
+while read -r suite _ _ _ _ locale; do
+    case $suite in '#'* | '') continue ;; -) suite= ;; esac
+    e2e_suites+=("e2e_wine$suite" "e2e_wine_zemlor$suite")
+    [ $linux_only = 1 ] || [ "$locale" = - ] || need_locale run_all "${locale%%.*}" "${locale#*.}"
+done <tests/languages.txt
 
 # Every configure says it, so no build tree keeps an earlier run's choice.
 werror=(-DCMAKE_COMPILE_WARNING_AS_ERROR=$([ $strict = 1 ] && echo ON || echo OFF))
@@ -85,8 +91,8 @@ fi
 cmake --preset test "${werror[@]}" "${wine[@]}"
 cmake --build --preset test -j "$jobs"
 windows_tests=()
-[ $linux_only = 1 ] || windows_tests=(wine_start wine_stop windows_binary e2e_wine e2e_wine_chinese wine_zemlor_start wine_zemlor_stop
-    e2e_wine_zemlor e2e_wine_zemlor_chinese replay_linux_vs_windows)
+[ $linux_only = 1 ] || windows_tests=(wine_start wine_stop windows_binary wine_zemlor_start wine_zemlor_stop
+    "${e2e_suites[@]}" replay_linux_vs_windows)
 run_group "Linux build, unit and end-to-end$([ $linux_only = 1 ] || echo '; powerscreen.exe end to end and the replay, under Wine')" \
     test glibc_expected_is_current meter_shapes_are_the_benchmarks e2e_linux "${windows_tests[@]}"
 

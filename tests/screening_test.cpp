@@ -108,142 +108,171 @@ TEST(Screening, SelectsActivePowerAndFlagsAboveTheThreshold)
     }
 }
 
+// A note in each language, at the place of the language in Language.
+class Noted {
+public:
+    template <typename... Texts>
+    requires(sizeof...(Texts) == static_cast<std::size_t>(Language::count)) Noted(Texts &&...texts)
+        : texts_{std::string(std::forward<Texts>(texts))...}
+    {
+    }
+    const std::string &in(Language language) const { return texts_[static_cast<std::size_t>(language)]; }
+
+private:
+    std::array<std::string, static_cast<std::size_t>(Language::count)> texts_;
+};
+
 TEST(Screening, SaysWhyAReportIsEmpty)
 {
-    const std::string new_export =
-        "take a new export from the meter software (Excel on this Windows would save the Chinese names as ?)";
-    const std::string new_export_chinese = "请从电表软件重新导出（在此 Windows 上，Excel 会把中文名称保存为“?”）";
+    const Noted new_export = {
+        "take a new export from the meter software (Excel on this Windows would save the Chinese names as ?)",
+        "请从电表软件重新导出（在此 Windows 上，Excel 会把中文名称保存为“?”）",
+        "請從電表軟體重新匯出（在此 Windows 上，Excel 無法以電表軟體使用的 GBK 儲存中文名稱）"};
+    const auto with_advice = [&](const Noted &note) -> Noted {
+        return {note.in(Language::english) + new_export.in(Language::english),
+                note.in(Language::simplified_chinese) + new_export.in(Language::simplified_chinese),
+                note.in(Language::traditional_chinese) + new_export.in(Language::traditional_chinese)};
+    };
     const auto utf8_note = [&](std::size_t rows) {
-        return "the export was saved again as \"CSV UTF-8\": its " + std::to_string(rows) +
-               " active-power rows are in UTF-8, not in the GBK of the meter software, and are not read; " + new_export;
+        const std::string n = std::to_string(rows);
+        return with_advice({"the export was saved again as \"CSV UTF-8\": its " + n +
+                                " active-power rows are in UTF-8, not in the GBK of the meter software, and are not "
+                                "read; ",
+                            "导出文件已另存为“CSV UTF-8(逗号分隔)”：其中 " + n +
+                                " 行的“有功功率”是 UTF-8 编码，而不是电表软件使用的 GBK 编码，无法读取。",
+                            "匯出檔案已另存為「CSV UTF-8 (逗號分隔)」：其中 " + n +
+                                " 列的「有功功率」是 UTF-8 編碼，而不是電表軟體使用的 GBK 編碼，無法讀取。"});
     };
-    const auto utf8_chinese = [&](std::size_t rows) {
-        return "导出文件已另存为“CSV UTF-8(逗号分隔)”：其中 " + std::to_string(rows) +
-               " 行的“有功功率”是 UTF-8 编码，而不是电表软件使用的 GBK 编码，无法读取。" + new_export_chinese;
-    };
-    const std::string utf16 = "the export is Unicode text (UTF-16), not CSV: " + new_export,
-                      utf16_chinese = "导出文件是 Unicode 文本（UTF-16），不是 CSV 文件：" + new_export_chinese;
+    const Noted utf16 = with_advice(
+        {"the export is Unicode text (UTF-16), not CSV: ", "导出文件是 Unicode 文本（UTF-16），不是 CSV 文件：",
+         "匯出檔案是 Unicode 文字（UTF-16），不是 CSV 檔案："});
+    const Noted workbook =
+        with_advice({"the export is an Excel workbook, not CSV: ", "导出文件是 Excel 工作簿，不是 CSV 文件：",
+                     "匯出檔案是 Excel 活頁簿，不是 CSV 檔案："});
+    const Noted no_rows = {"the export holds no rows", "导出文件中没有数据行", "匯出檔案中沒有資料列"};
     const std::string U = utf8_active_power, V = gbk_voltage, I = gbk_current;
     const std::vector<Input> past_segments(generated::past_two_segments, {200, U});
-    const auto blanks = [](const std::string &line) {
-        return "line " + line +
-               " has an item with a blank (as in \"Active Power\"), which ends its row there, so that rows have fewer "
-               "than 5 items";
+    const auto blanks = [](const std::string &line) -> Noted {
+        return {"line " + line +
+                    " has an item with a blank (as in \"Active Power\"), which ends its row there, so that rows have "
+                    "fewer than 5 items",
+                "第 " + line + " 行中有一项含有空格（如“Active Power”），该行在空格处被截断，因此有些行不足 5 项",
+                "第 " + line + " 行中有一項含有空格（如「Active Power」），該列在空格處被截斷，因此有些列不足 5 項"};
     };
-    const auto blanks_chinese = [](const std::string &line) {
-        return "第 " + line + " 行中有一项含有空格（如“Active Power”），该行在空格处被截断，因此有些行不足 5 项";
+    const auto none = [](const std::string &rows, const std::string &names, const std::string &chinese_names,
+                         const std::string &traditional_names) -> Noted {
+        return {"none of the " + rows +
+                    " rows is active power (written in Chinese as 有功功率); the most common quantities: " + names,
+                rows + " 行中没有任何一行的测量量是“有功功率”；行数最多的测量量：" + chinese_names,
+                rows + " 列中沒有任何一列的量測項目是「有功功率」；列數最多的量測項目：" + traditional_names};
     };
-    const auto none = [](const std::string &rows, const std::string &names, const std::string &chinese_names) {
-        return std::array<std::string, 2>{
-            "none of the " + rows +
-                " rows is active power (written in Chinese as 有功功率); the most common quantities: " + names,
-            rows + " 行中没有任何一行的测量量是“有功功率”；行数最多的测量量：" + chinese_names};
-    };
-    const std::array<std::string, 2> lost = {
+    const Noted lost = {
         "the names of the quantities are only ?: the export was saved in a code page without Chinese characters; take "
         "a new export from the meter software",
-        "测量量的名称只剩下“?”：导出文件保存时使用的编码不支持中文。请从电表软件重新导出"};
-    const std::array<std::string, 2> tabs = {"the items are separated by tabs, not commas: " + new_export,
-                                             "各项之间用制表符分隔，而不是逗号：" + new_export_chinese};
-    const std::array<std::string, 2> semicolons = {"the items are separated by semicolons, not commas: " + new_export,
-                                                   "各项之间用分号分隔，而不是逗号：" + new_export_chinese};
-    const std::array<std::string, 2> utf8_mark = {
-        "the export was saved again as \"CSV UTF-8\", which is not the GBK of the meter software; " + new_export,
-        "导出文件已另存为“CSV UTF-8(逗号分隔)”，其编码不是电表软件使用的 GBK。" + new_export_chinese};
+        "测量量的名称只剩下“?”：导出文件保存时使用的编码不支持中文。请从电表软件重新导出",
+        "量測項目的名稱只剩下「?」：匯出檔案儲存時使用的字碼頁不支援中文。請從電表軟體重新匯出"};
+    const Noted tabs =
+        with_advice({"the items are separated by tabs, not commas: ", "各项之间用制表符分隔，而不是逗号：",
+                     "各項之間以 Tab 字元分隔，而不是逗號："});
+    const Noted semicolons =
+        with_advice({"the items are separated by semicolons, not commas: ", "各项之间用分号分隔，而不是逗号：",
+                     "各項之間以分號分隔，而不是逗號："});
+    const Noted utf8_mark =
+        with_advice({"the export was saved again as \"CSV UTF-8\", which is not the GBK of the meter software; ",
+                     "导出文件已另存为“CSV UTF-8(逗号分隔)”，其编码不是电表软件使用的 GBK。",
+                     "匯出檔案已另存為「CSV UTF-8 (逗號分隔)」，其編碼不是電表軟體使用的 GBK。"});
+    const std::string B = "\xA6\xB3\xA5\x5C\xA5\x5C\xB2\x76"; // 有功功率 in Big5
+    const Noted big5 = {
+        "the export was saved again in Big5, as \"CSV (Comma delimited)\" of a Traditional Chinese Windows: its 2 "
+        "active-power rows are in Big5, not in the GBK of the meter software, and are not read; take a new export from "
+        "the meter software",
+        "导出文件已在繁体中文版 Windows 上另存为 Big5 编码：其中 2 行的“有功功率”是 Big5 编码，而不是电表软件使用的 "
+        "GBK 编码，无法读取。请从电表软件重新导出",
+        "匯出檔案已在繁體中文版 Windows 上另存為 Big5 編碼：其中 2 列的「有功功率」是 Big5 編碼，而不是電表軟體使用的 "
+        "GBK 編碼，無法讀取。請從電表軟體重新匯出"};
+    const Noted quoted_note = with_advice({"the items are in double quotes: 1 rows name active power in quotes; ",
+                                           "各项带有双引号：有 1 行的测量量是带双引号的“有功功率”。",
+                                           "各項帶有雙引號：有 1 列的量測項目是帶雙引號的「有功功率」。"});
     const std::string quoted = "\"" + P + "\"";
-    const auto two_volts = none("2", "电压 (2)", "电压（2 行）"), one_volt = none("1", "电压 (1)", "电压（1 行）"),
-               volts_and_empty = none("2", "电压 (1), (empty) (1)", "电压（1 行）、（空）（1 行）"),
-               open_quotes = none("2", "\"有功功率x (1), \"有功功率 (1)", "\"有功功率x（1 行）、\"有功功率（1 行）");
     const struct {
         const char *what;
         std::string start;
         std::vector<Input> rows;
-        std::string english, chinese;
+        Noted note;
     } cases[] = {
-        {"a row selected", "h", {{200, U}, {150, P}, {200, V}}, "", ""},
-        {"no rows", "h", {}, "the export holds no rows", "导出文件中没有数据行"},
-        {"no bytes", "", {}, "the export is empty: the file has 0 bytes", "导出文件是空的（0 字节）"},
-        {"an .xlsx workbook",
-         std::string("PK\x03\x04\x14\x00\x06\x00", 8),
-         {{0, ""}, {0, V}},
-         "the export is an Excel workbook, not CSV: " + new_export,
-         "导出文件是 Excel 工作簿，不是 CSV 文件：" + new_export_chinese},
-        {"an .xls workbook",
-         "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1",
+        {"a row selected", "h", {{200, U}, {150, P}, {200, V}}, {"", "", ""}},
+        {"no rows", "h", {}, no_rows},
+        {"no bytes",
+         "",
          {},
-         "the export is an Excel workbook, not CSV: " + new_export,
-         "导出文件是 Excel 工作簿，不是 CSV 文件：" + new_export_chinese},
-        {"UTF-16, its mark alone", "\xFF\xFE", {}, utf16, utf16_chinese},
-        {"UTF-16 of two characters", std::string("h\0i\0", 4), {}, utf16, utf16_chinese},
-        {"UTF-16 big-endian past the probe", std::string("\0h\0i\0m\0e\0\xFF", 10), {{0, ""}}, utf16, utf16_chinese},
-        {"one character and a zero", std::string("h\0", 2), {}, "the export holds no rows", "导出文件中没有数据行"},
-        {"zero bytes alone", std::string(8, '\0'), {}, "the export holds no rows", "导出文件中没有数据行"},
-        {"UTF-8 rows", "h", {{185.5, U}, {300, gbk_reactive_power}, {200, U}}, utf8_note(2), utf8_chinese(2)},
-        {"UTF-8 rows past the table's segments", "h", past_segments, utf8_note(generated::past_two_segments),
-         utf8_chinese(generated::past_two_segments)},
-        {"a blank in the header", "h 1\r\n", {{1, ""}, {1, V}}, blanks("1"), blanks_chinese("1")},
+         {"the export is empty: the file has 0 bytes", "导出文件是空的（0 字节）", "匯出檔案是空的（0 位元組）"}},
+        {"an .xlsx workbook", std::string("PK\x03\x04\x14\x00\x06\x00", 8), {{0, ""}, {0, V}}, workbook},
+        {"an .xls workbook", "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", {}, workbook},
+        {"UTF-16, its mark alone", "\xFF\xFE", {}, utf16},
+        {"UTF-16 of two characters", std::string("h\0i\0", 4), {}, utf16},
+        {"UTF-16 big-endian past the probe", std::string("\0h\0i\0m\0e\0\xFF", 10), {{0, ""}}, utf16},
+        {"one character and a zero", std::string("h\0", 2), {}, no_rows},
+        {"zero bytes alone", std::string(8, '\0'), {}, no_rows},
+        {"UTF-8 rows", "h", {{185.5, U}, {300, gbk_reactive_power}, {200, U}}, utf8_note(2)},
+        {"UTF-8 rows past the table's segments", "h", past_segments, utf8_note(generated::past_two_segments)},
+        {"a blank in the header", "h 1\r\n", {{1, ""}, {1, V}}, blanks("1")},
         {"a blank in a row, lines of CR LF",
          "h\r\nd t,1,V,A," + V + "\r\nd t,1,kW,A,Active Power\r\n",
          {{1, V}, {1, "Active"}, {1, ""}},
-         blanks("3"),
-         blanks_chinese("3")},
+         blanks("3")},
         {"a blank in a row, lines of a CR alone",
          "h\rd t,1,V,A," + V + "\rd t,1,kW,A,Active Power\r",
          {{1, V}, {1, "Active"}, {1, ""}},
-         blanks("3"),
-         blanks_chinese("3")},
+         blanks("3")},
         {"lines of more tokens, but no row short",
          "h\r\nd t,1,V,A," + V + " d t,1,V,A," + V + "\r\n",
          {{1, V}, {1, V}},
-         two_volts[0],
-         two_volts[1]},
-        {"names of ? before the mark of UTF-8", "\xEF\xBB\xBFh", {{1, "??"}, {1, "P"}}, lost[0], lost[1]},
-        {"names of ? among others", "h", {{1, V}, {1, "????"}, {1, "P"}}, lost[0], lost[1]},
-        {"the mark of UTF-8 before tabs", "\xEF\xBB\xBFh\td\tt,1", {{1, ""}}, utf8_mark[0], utf8_mark[1]},
-        {"tabs, no row of five items", "h\r\nd\tt,1,V\r\n", {{1, ""}}, tabs[0], tabs[1]},
+         none("2", "电压 (2)", "电压（2 行）", "电压（2 列）")},
+        {"Big5 rows", "h", {{200, B}, {230, V}, {201, B}}, big5},
+        {"UTF-8 rows before Big5 rows", "h", {{200, B}, {185.5, U}, {200, U}}, utf8_note(2)},
+        {"Big5 rows before names of ?", "h", {{1, "??"}, {200, B}, {201, B}}, big5},
+        {"names of ? before the mark of UTF-8", "\xEF\xBB\xBFh", {{1, "??"}, {1, "P"}}, lost},
+        {"names of ? among others", "h", {{1, V}, {1, "????"}, {1, "P"}}, lost},
+        {"the mark of UTF-8 before tabs", "\xEF\xBB\xBFh\td\tt,1", {{1, ""}}, utf8_mark},
+        {"tabs, no row of five items", "h\r\nd\tt,1,V\r\n", {{1, ""}}, tabs},
         {"a tab, but rows of five items",
          "h\r\nd\tt,1,V,A," + V + "\r\n",
          {{1, V}, {1, ""}},
-         volts_and_empty[0],
-         volts_and_empty[1]},
-        {"tabs before semicolons", "h;x\r\nd\tt;1\r\n", {{1, ""}}, tabs[0], tabs[1]},
-        {"semicolons, no row of five items", "h;x\r\nd t;1;V;A;" + V + "\r\n", {{1, ""}}, semicolons[0], semicolons[1]},
-        {"a semicolon, but rows of five items", "h;x\r\nd t,1,V,A," + V + "\r\n", {{1, V}}, one_volt[0], one_volt[1]},
+         none("2", "电压 (1), (empty) (1)", "电压（1 行）、（空）（1 行）", "电压（1 列）、（空）（1 列）")},
+        {"tabs before semicolons", "h;x\r\nd\tt;1\r\n", {{1, ""}}, tabs},
+        {"semicolons, no row of five items", "h;x\r\nd t;1;V;A;" + V + "\r\n", {{1, ""}}, semicolons},
+        {"a semicolon, but rows of five items",
+         "h;x\r\nd t,1,V,A," + V + "\r\n",
+         {{1, V}},
+         none("1", "电压 (1)", "电压（1 行）", "电压（1 列）")},
         {"a name that opens a quote and never closes it",
          "h",
          {{1, "\"" + P + "x"}, {1, "\"" + P}},
-         open_quotes[0],
-         open_quotes[1]},
-        {"quotes before a blank",
-         "h 1\r\n",
-         {{1, quoted}, {1, ""}},
-         "the items are in double quotes: 1 rows name active power in quotes; " + new_export,
-         "各项带有双引号：有 1 行的测量量是带双引号的“有功功率”。" + new_export_chinese},
+         none("2", "\"有功功率x (1), \"有功功率 (1)", "\"有功功率x（1 行）、\"有功功率（1 行）",
+              "\"有功功率x（1 列）、\"有功功率（1 列）")},
+        {"quotes before a blank", "h 1\r\n", {{1, quoted}, {1, ""}}, quoted_note},
         {"a blank only in a line that the start cuts",
          "h\r\nd t,1,V,A," + V + "\r\nd t,1,V,A,A ",
          {{1, ""}, {1, V}},
-         "none of the 2 rows is active power (written in Chinese as 有功功率); the most common quantities: (empty) "
-         "(1), 电压 (1)",
-         "2 行中没有任何一行的测量量是“有功功率”；行数最多的测量量：（空）（1 行）、电压（1 行）"},
+         none("2", "(empty) (1), 电压 (1)", "（空）（1 行）、电压（1 行）", "（空）（1 列）、电压（1 列）")},
         {"other names, the first of equals first",
          "h",
          {{1, "P"}, {1, V}, {1, I}, {1, V}, {1, "\xD7\xDC" + P}, {1, I}, {1, "P"}, {1, V}},
-         "none of the 8 rows is active power (written in Chinese as 有功功率); the most common quantities: 电压 (3), "
-         "P (2), 电流 (2)",
-         "8 行中没有任何一行的测量量是“有功功率”；行数最多的测量量：电压（3 行）、P（2 行）、电流（2 行）"},
+         none("8", "电压 (3), P (2), 电流 (2)", "电压（3 行）、P（2 行）、电流（2 行）",
+              "电压（3 列）、P（2 列）、电流（2 列）")},
         {"names that are not GBK text, and none",
          "h",
          {{1, ""}, {1, "k\x80\xB5\x01\xFF"}, {1, ""}, {1, P.substr(0, 3)}},
-         "none of the 4 rows is active power (written in Chinese as 有功功率); the most common quantities: (empty) "
-         "(2), k\\x80\\xB5\\x01\\xFF (1), 有\\xB9 (1)",
-         "4 行中没有任何一行的测量量是“有功功率”；行数最多的测量量：（空）（2 行）、k\\x80\\xB5\\x01\\xFF（1 "
-         "行）、有\\xB9（1 行）"},
+         none("4", "(empty) (2), k\\x80\\xB5\\x01\\xFF (1), 有\\xB9 (1)",
+              "（空）（2 行）、k\\x80\\xB5\\x01\\xFF（1 行）、有\\xB9（1 行）",
+              "（空）（2 列）、k\\x80\\xB5\\x01\\xFF（1 列）、有\\xB9（1 列）")},
     };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.what);
-        EXPECT_EQ(screen_and_note(c.rows, c.start, Language::english).note, c.english);
-        EXPECT_EQ(screen_and_note(c.rows, c.start, Language::chinese).note, c.chinese);
-    }
+    for (const auto &c : cases)
+        for (std::size_t i = 0; i < static_cast<std::size_t>(Language::count); ++i) {
+            const auto language = static_cast<Language>(i);
+            SCOPED_TRACE(std::string(c.what) + ", language " + std::to_string(i));
+            EXPECT_EQ(screen_and_note(c.rows, c.start, language).note, c.note.in(language));
+        }
 }
 
 TEST(Screening, AdvisesASaveAsOnlyWhereExcelSavesGbk)

@@ -146,7 +146,7 @@ TEST(Summary, SumsUpAReportForThePersonAtTheConsole)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(summed_up(header + c.rows, Language::english), c.english);
-        EXPECT_EQ(summed_up(header + c.rows, Language::chinese), c.chinese);
+        EXPECT_EQ(summed_up(header + c.rows, Language::simplified_chinese), c.chinese);
     }
 }
 
@@ -254,7 +254,7 @@ TEST(Summary, CountsReadingsThatAreNotNumbersWhereNoOneReads)
         const ExportFile file(header + c.rows);
         const Loaded got = load_and_run(file, false);
         EXPECT_EQ(not_numbers_note(got.findings, Language::english), c.english);
-        EXPECT_EQ(not_numbers_note(got.findings, Language::chinese), c.chinese);
+        EXPECT_EQ(not_numbers_note(got.findings, Language::simplified_chinese), c.chinese);
     }
 }
 
@@ -383,9 +383,9 @@ TEST(Summary, SaysHowMuchOfALongReportTheWindowKept)
         return "powerscreen: 窗口只保留了报告 26 行中的最后 " + lines +
                " 行：powerscreen > report.txt 可以保存完整的报告";
     };
-    EXPECT_EQ(after_report(got.findings, {}, {}, 120, {28, 120}, "按回车键退出。", Language::chinese),
+    EXPECT_EQ(after_report(got.findings, {}, {}, 120, {28, 120}, "按回车键退出。", Language::simplified_chinese),
               (std::vector<std::string>{chinese_summary, chinese_kept("24")}));
-    EXPECT_EQ(after_report(got.findings, {}, {}, 80, {25, 80}, "按回车键退出。", Language::chinese),
+    EXPECT_EQ(after_report(got.findings, {}, {}, 80, {25, 80}, "按回车键退出。", Language::simplified_chinese),
               (std::vector<std::string>{"powerscreen: 13 条有功功率读数，其中 13 条大于 190（标记为 1）",
                                         "  最大值 200.000000", "powerscreen: 窗口只保留了报告 26 行中的最后 19 行：",
                                         "  powerscreen > report.txt 可以保存完整的报告"}));
@@ -399,7 +399,7 @@ TEST(Summary, SaysBeforeALongReportHowToKeepIt)
               (std::vector<std::string>{"powerscreen: the report has 500000 lines, and the window keeps only 9001:",
                                         "  powerscreen > report.txt keeps all of it"}));
     EXPECT_EQ(
-        before_report(500000, {9001, 120}, Language::chinese),
+        before_report(500000, {9001, 120}, Language::simplified_chinese),
         std::vector<std::string>{
             "powerscreen: 报告有 500000 行，而窗口只能保留 9001 行：powerscreen > report.txt 可以保存完整的报告"});
 }
