@@ -160,13 +160,15 @@ TEST_F(EndToEnd, SaysWhichReadingsAreNotNumbers)
           "\r\nd t\r\nd t,,kW,A," + P + "\r\n");
     const std::string report = "0.000000\n200.000000\n0.000000\nnan\n0 \n1 \n0 \n0 \n";
     const Said counted = {"powerscreen: 3 readings are not numbers and count as 0",
-                          "powerscreen: 3 条读数不是数字，按 0 处理"};
+                          "powerscreen: 3 条读数不是数字，按 0 处理", "powerscreen: 3 筆讀數不是數字，視為 0"};
     expect_report(run(), report, said({counted}));
     const std::vector<Said> shown = {
         {"powerscreen: 4 active-power readings, 1 above 190 (flag 1); the highest is 200.000000, on line 3 (d t)",
-         "powerscreen: 4 条有功功率读数，其中 1 条大于 190（标记为 1），最大值 200.000000，在第 3 行（d t）"},
+         "powerscreen: 4 条有功功率读数，其中 1 条大于 190（标记为 1），最大值 200.000000，在第 3 行（d t）",
+         "powerscreen: 4 筆有功功率讀數，其中 1 筆大於 190（標記為 1），最大值 200.000000，在第 3 行（d t）"},
         {"powerscreen: 3 readings are not numbers and count as 0 (the first is on line 2: \"--\")",
-         "powerscreen: 3 条读数不是数字，按 0 处理（第一条在第 2 行：“--”）"},
+         "powerscreen: 3 条读数不是数字，按 0 处理（第一条在第 2 行：“--”）",
+         "powerscreen: 3 筆讀數不是數字，視為 0（第一筆在第 2 行：「--」）"},
         press_enter};
     const std::string out = (work_ / "out").string(), last = shown_lines(shown);
     const OnTerminal got = on_terminal("exec " + env("POWERSCREEN_CMD") + " >'" + out + "'", 25,
