@@ -34,7 +34,7 @@ void write_line(std::string_view line, std::size_t lead)
         write_message(stderr, fitted);
 }
 
-void tell(std::string_view text) { write_line(program_line(text), program_line("").size()); }
+void tell(std::string_view text) { write_line(program_line(text), program_prefix.size()); }
 
 void tell_lines(std::span<const std::string> lines)
 {
@@ -51,7 +51,7 @@ std::vector<std::string> argument_notes(int argc, char **argv, Language language
     const std::string prefix = say(Message::hint, language);
     std::vector<std::string> fitted;
     for (const std::string &line : lines)
-        for (std::string &part : fit_line(line, line.starts_with(prefix) ? prefix.size() : program_line("").size(),
+        for (std::string &part : fit_line(line, line.starts_with(prefix) ? prefix.size() : program_prefix.size(),
                                           line_width(console_columns(stderr))))
             fitted.push_back(std::move(part));
     return fitted;
@@ -126,7 +126,7 @@ void tell_after_report(const Run &run, const Load &load, const std::string &file
     if (!console || run.P_list.empty()) {
         for (const std::string &note : notes)
             if (!note.empty())
-                write_line(note, program_line("").size());
+                write_line(note, program_prefix.size());
         return;
     }
     const std::vector<RowPlace> places = checked_places(findings, filename.c_str());

@@ -239,4 +239,4 @@ std::string say(Message message, Language language, std::initializer_list<std::s
     return out;
 }
 
-std::string program_line(std::string_view text) { return "powerscreen: " + std::string(text); }
+std::string program_line(std::string_view text) { return std::string(program_prefix) + std::string(text); }

@@ -73,4 +73,7 @@ enum class Message {
 std::string say(Message message, Language language, std::initializer_list<std::string_view> args = {});
 
 // A line of the program's own on stderr: its name, then text.
+// What every line of the program's own starts with.
+inline constexpr std::string_view program_prefix = "powerscreen: ";
+
 std::string program_line(std::string_view text);

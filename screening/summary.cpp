@@ -107,7 +107,7 @@ std::vector<std::string> summary_lines(const Findings &found, std::span<const Ro
     if (found.above > 1 && first && last)
         clauses.push_back(
             say(Message::above_places, language, {threshold_text(), first->line, first->time, last->line, last->time}));
-    return join_clauses(counts, program_line("").size(), clauses, say(Message::summary_separator, language), width);
+    return join_clauses(counts, program_prefix.size(), clauses, say(Message::summary_separator, language), width);
 }
 
 std::string not_numbers_line(const Findings &found, std::span<const RowPlace> places, Language language)
@@ -124,8 +124,21 @@ std::string not_numbers_line(const Findings &found, std::span<const RowPlace> pl
 
 void add_fitted(std::vector<std::string> &lines, const std::string &line, std::size_t width)
 {
-    for (std::string &fitted : fit_line(line, program_line("").size(), width))
+    for (std::string &fitted : fit_line(line, program_prefix.size(), width))
         lines.push_back(std::move(fitted));
+}
+
+// The rows that the summary names, in rising order.
+std::vector<std::size_t> rows_to_look_up(const Findings &findings)
+{
+    std::vector<std::size_t> rows;
+    for (const std::optional<Found> &found :
+         {findings.highest, findings.first_above, findings.last_above, findings.first_not_number})
+        if (found)
+            rows.push_back(found->row);
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    return rows;
 }
 
 } // namespace
@@ -154,18 +167,6 @@ Findings find_readings(std::span<const double> P_list, std::span<const std::int3
         }
     });
     return found;
-}
-
-std::vector<std::size_t> rows_to_look_up(const Findings &findings)
-{
-    std::vector<std::size_t> rows;
-    for (const std::optional<Found> &found :
-         {findings.highest, findings.first_above, findings.last_above, findings.first_not_number})
-        if (found)
-            rows.push_back(found->row);
-    std::sort(rows.begin(), rows.end());
-    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
-    return rows;
 }
 
 std::vector<RowPlace> checked_places(const Findings &findings, const char *path)
@@ -219,7 +220,7 @@ std::vector<std::string> after_report(const Findings &findings, std::span<const 
     const std::string count = std::to_string(report_lines);
     const auto kept_line = [&](const std::string &kept) {
         return fit_line(program_line(say(Message::long_report, language, {kept, count, report_command})),
-                        program_line("").size(), width);
+                        program_prefix.size(), width);
     };
     std::size_t taken = below;
     for (const std::string &line : kept_line(count))
@@ -236,5 +237,5 @@ std::vector<std::string> before_report(std::size_t report_lines, ScreenBuffer wi
         return {};
     return fit_line(program_line(say(Message::report_too_long, language,
                                      {std::to_string(report_lines), std::to_string(window.lines), report_command})),
-                    program_line("").size(), line_width(window.columns));
+                    program_prefix.size(), line_width(window.columns));
 }

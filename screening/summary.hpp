@@ -36,10 +36,7 @@ struct Findings {
 Findings find_readings(std::span<const double> P_list, std::span<const std::int32_t> WT, const Load &load,
                        bool at_console);
 
-// The rows that the summary names, in rising order.
-std::vector<std::size_t> rows_to_look_up(const Findings &findings);
-
-// The places of rows_to_look_up(findings) in the export, when the file
+// The places in the export of the rows that the summary names, when the file
 // holds every one of them as it was read; none otherwise.
 std::vector<RowPlace> checked_places(const Findings &findings, const char *path);
 

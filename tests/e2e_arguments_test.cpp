@@ -14,8 +14,6 @@ namespace {
 
 using namespace end_to_end;
 
-const Said press_enter = {"Press Enter to exit.", "按回车键退出。", "按 Enter 鍵結束。"};
-
 // The line on an argument that is not the export.
 Said not_read(const std::string &argument)
 {
@@ -128,13 +126,6 @@ TEST_F(EndToEnd, TellsAtAConsoleThatAnArgumentWasNotRead)
     place_files(input_, {"other.csv"});
     const std::string other = given(input_, "C:\\ps\\other.csv"), out = (work_ / "out").string();
     const std::vector<Said> notes = {not_read(other), screen_it(shown_in_account("Desktop"))};
-    const Said summary = {
-        "powerscreen: 3 active-power readings, 1 above 190 (flag 1); the highest is 200.000000, on line 4 (2021-06-01 "
-        "00:00:15)",
-        "powerscreen: 3 条有功功率读数，其中 1 条大于 190（标记为 1），最大值 200.000000，在第 4 行（2021-06-01 "
-        "00:00:15）",
-        "powerscreen: 3 筆有功功率讀數，其中 1 筆大於 190（標記為 1），最大值 200.000000，在第 4 行（2021-06-01 "
-        "00:00:15）"};
     const Said not_found = alike(shown_prefix() + reason(Reason::file_not_found));
     const struct {
         const char *what;
@@ -143,7 +134,7 @@ TEST_F(EndToEnd, TellsAtAConsoleThatAnArgumentWasNotRead)
         std::string out;
         int status;
     } cases[] = {
-        {"a report", sample_export, {summary}, sample_report, 0},
+        {"a report", sample_export, {sample_summary}, sample_report, 0},
         {"a failed open", std::nullopt, {not_found, where_it_goes(shown_in_account("Desktop"))}, "", 1},
     };
     for (const auto &c : cases) {

@@ -30,17 +30,6 @@ std::string written(const std::string &path)
     return under_wine() ? from_crlf(bytes) : bytes;
 }
 
-const Said press_enter = {"Press Enter to exit.", "按回车键退出。", "按 Enter 鍵結束。"};
-
-// The summary of sample_report.
-const Said sample_summary = {
-    "powerscreen: 3 active-power readings, 1 above 190 (flag 1); the highest is 200.000000, on line 4 (2021-06-01 "
-    "00:00:15)",
-    "powerscreen: 3 条有功功率读数，其中 1 条大于 190（标记为 1），最大值 200.000000，在第 4 行（2021-06-01 "
-    "00:00:15）",
-    "powerscreen: 3 筆有功功率讀數，其中 1 筆大於 190（標記為 1），最大值 200.000000，在第 4 行（2021-06-01 "
-    "00:00:15）"};
-
 TEST_F(EndToEnd, SaysAtAConsoleWhatItFoundAndThatItWaits)
 {
     const std::string out = (work_ / "out").string(), err = (work_ / "err").string();

@@ -399,6 +399,16 @@ inline const std::string sample_export = "\xCA\xB1\xBC\xE4,\xCA\xFD\xD6\xB5,\xB5
 // clang-format on
 inline const std::string sample_report = "185.500000\n200.000000\n190.000000\n0 \n1 \n0 \n";
 
+// What a console shows after sample_report: the summary, then the prompt.
+inline const Said sample_summary = {
+    "powerscreen: 3 active-power readings, 1 above 190 (flag 1); the highest is 200.000000, on line 4 (2021-06-01 "
+    "00:00:15)",
+    "powerscreen: 3 条有功功率读数，其中 1 条大于 190（标记为 1），最大值 200.000000，在第 4 行（2021-06-01 "
+    "00:00:15）",
+    "powerscreen: 3 筆有功功率讀數，其中 1 筆大於 190（標記為 1），最大值 200.000000，在第 4 行（2021-06-01 "
+    "00:00:15）"};
+inline const Said press_enter = {"Press Enter to exit.", "按回车键退出。", "按 Enter 鍵結束。"};
+
 // The sample export saved again as "CSV UTF-8", less the BOM that Excel
 // puts before the header: the same names in UTF-8, three of them active
 // power.
